@@ -1,0 +1,39 @@
+# qb_test(NAME SOURCES... [LIBS libs...]) - one GoogleTest executable.
+function(qb_test name)
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS;LABELS" ${ARGN})
+  add_executable(${name} ${T_SOURCES} ${T_UNPARSED_ARGUMENTS})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
+  target_compile_definitions(${name} PRIVATE
+    QB_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+    QB_CORPUS_DIR="${PROJECT_SOURCE_DIR}/../shared/corpus")
+  if(T_LABELS)
+    gtest_discover_tests(${name} PROPERTIES LABELS "${T_LABELS}" DISCOVERY_TIMEOUT 60)
+  else()
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
+  endif()
+endfunction()
+
+# qb_fuzz(NAME SOURCES... LIBS ...) - one libFuzzer target (QB_FUZZ builds only).
+function(qb_fuzz name)
+  cmake_parse_arguments(F "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${F_SOURCES} ${F_UNPARSED_ARGUMENTS})
+  target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  target_link_libraries(${name} PRIVATE ${F_LIBS})
+endfunction()
+
+# qb_module(NAME DIR LIBS...) - the folder's library from every *.cpp that is
+# not a test (*_test.cpp) or a program entry (main*.cpp), plus one test
+# executable NAME_tests from its *_test.cpp files.
+function(qb_module name)
+  cmake_parse_arguments(M "" "" "LIBS;TEST_LIBS;EXTRA_SOURCES" ${ARGN})
+  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  list(FILTER srcs EXCLUDE REGEX "(_test|/main[^/]*)\\.cpp$")
+  add_library(qb_${name} STATIC ${srcs} ${M_EXTRA_SOURCES})
+  target_include_directories(qb_${name} PUBLIC ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}/generated)
+  target_link_libraries(qb_${name} PUBLIC ${M_LIBS})
+  file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
+  if(tests)
+    qb_test(${name}_tests SOURCES ${tests} LIBS qb_${name} ${M_TEST_LIBS})
+  endif()
+endfunction()

@@ -1,0 +1,112 @@
+// The VGA of the virtual PC: video memory, CRT controller, attribute
+// controller, DAC, input status and the video BIOS services the programs use.
+//
+// Ports handled here: 3C0h/3C1h attribute controller, 3C4h/3C5h sequencer,
+// 3C6h-3C9h DAC, 3CEh/3CFh graphics controller, 3D4h/3D5h CRT controller,
+// 3DAh input status (bit 3 = vertical retrace, tied to the virtual clock).
+#pragma once
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "pc/clock.h"
+
+namespace pc::video {
+
+// BIOS mode numbers; 0x101 is the VESA 640x480x256 mode.
+constexpr int kModeText = 0x03;
+constexpr int kModeEga = 0x10;
+constexpr int kModeMcga = 0x13;
+constexpr int kModeVesa101 = 0x101;
+
+constexpr std::size_t kTextBytes = 32768;           // B800h window
+constexpr std::size_t kPlaneBytes = 65536;          // one of four planes
+constexpr std::size_t kVramBytes = 1024 * 1024;     // 1 MB card (VESA needs > 256 KB)
+
+// --- memory ---------------------------------------------------------------
+// The 32 KB colour text memory at B800h (cell = character, attribute).
+std::uint8_t* TextMemory();
+// Whole video memory. Mode 3: text cells are bytes 0..32767 as guest code
+// sees them at B800h. Mode 10h: plane p at p * kPlaneBytes. Modes 13h and
+// 101h: linear, one byte per pixel from 0.
+std::uint8_t* Vram();
+
+// Block copies to/from the text memory through the platform's move helpers:
+// they cost 1 us of virtual time per 16-bit word, like an ISA VGA.
+void CopyToText(std::size_t offset, const void* src, std::size_t bytes);
+void CopyFromText(std::size_t offset, void* dst, std::size_t bytes);
+
+// The graphics window at A000h (64 KB) as the CPU sees it in the current
+// mode: linear in 13h, the current 64 KB bank in 101h, planar with the
+// sequencer map mask and graphics-controller write modes in 10h.
+std::uint8_t ReadA000(std::uint32_t offset);
+void WriteA000(std::uint32_t offset, std::uint8_t value);
+// Block move into the window (one REP MOVSB); same per-word cost as above.
+void CopyToA000(std::uint32_t offset, const void* src, std::size_t bytes);
+
+// --- BIOS video services (interrupt 10h) ------------------------------------
+void SetMode(int mode);        // 00h (or VBE 4F02h for 0x101): clears memory, defaults
+int Mode();
+void SetCursorShape(std::uint8_t start, std::uint8_t end);  // 01h (CH, CL)
+void SetCursorPos(int row, int col);                        // 02h, page 0, 0-based
+void GetCursorPos(int& row, int& col);                      // 03h, 0-based
+// 0Eh teletype: CR, LF, BS, BEL as controls; scrolls up at the bottom.
+// `color` is the foreground in graphics modes (BL).
+void Teletype(std::uint8_t ch, std::uint8_t color);
+// 1012h: load DAC entries first..first+count-1 from 6-bit RGB triples.
+void LoadDacBlock(int first, int count, const std::uint8_t* rgb);
+// 1017h: read DAC entries.
+void ReadDacBlock(int first, int count, std::uint8_t* rgb);
+// Adapter the video BIOS reports (1Ah display combination): VGA, EGA or CGA.
+bool IsVgaOrEga();
+
+// VESA window function (4F05h): position of window A in 64 KB granules.
+void SetVesaBank(unsigned bank);
+unsigned VesaBank();
+
+// --- registers (also reachable through the ports) ---------------------------
+struct Crtc {
+  std::uint16_t start_address = 0;   // 0Ch/0Dh, in character cells (words)
+  std::uint8_t preset_row_scan = 0;  // 08h bits 0-4
+  std::uint8_t max_scan_line = 15;   // 09h bits 0-4
+  std::uint8_t cursor_start = 6;     // 0Ah (bit 5 = cursor off)
+  std::uint8_t cursor_end = 7;       // 0Bh bits 0-4
+  std::uint16_t cursor_location = 0; // 0Eh/0Fh, in cells
+  std::uint8_t offset = 40;          // 13h, words per row
+  std::array<std::uint8_t, 25> regs{};  // raw register file
+};
+const Crtc& CrtcState();
+const std::array<std::uint8_t, 16>& AttributePalette();
+const std::array<std::array<std::uint8_t, 3>, 256>& Dac();
+bool CursorVisible();  // shape visible: bit 5 clear and start <= end <= max scan
+
+// --- frames ------------------------------------------------------------------
+// What one frame shows: taken at the end of its retrace.
+struct Frame {
+  int mode = kModeText;
+  std::uint64_t number = 0;
+  Crtc crtc;
+  std::array<std::uint8_t, 16> attribute_palette{};
+  std::array<std::array<std::uint8_t, 3>, 256> dac{};
+  bool blink_phase = true;   // attribute bit 7 characters shown
+  bool cursor_phase = true;  // hardware cursor shown
+  std::vector<std::uint8_t> memory;  // the mode's displayed memory
+};
+void CaptureFrame(Frame& out, std::uint64_t frame_number);
+
+struct Image {
+  int width = 0, height = 0;
+  std::vector<std::uint8_t> rgb;  // width*height*3, 8-bit per channel
+};
+// Renders at the mode's native size (720x400, 640x350, 640x480, 320x200).
+void RenderFrame(const Frame& f, Image& out);
+// The visible graphics frame as one byte per pixel (empty in text mode).
+std::vector<std::uint8_t> DumpVram(const Frame& f);
+// 6-bit DAC value to 8-bit, as round(v * 255 / 63).
+constexpr std::uint8_t Expand6(std::uint8_t v) { return static_cast<std::uint8_t>((v * 255 + 31) / 63); }
+
+// Power-on state: mode 3, cleared screen, default palette.
+void Reset();
+
+}  // namespace pc::video
