@@ -2,7 +2,6 @@
 #include "shell/console.h"
 #include "sound/adlib.h"
 #include "sound/hsc.h"
-#include "sound/mod_screen.h"
 
 namespace sound {
 
@@ -19,11 +18,5 @@ void HscRelease() {}
 const std::uint8_t BuiltInTune[1] = {0};
 const std::size_t BuiltInTuneSize = 0;
 
-void PlayModFile(const std::string& name) {
-  console::TextMode(3);
-  console::Write(name);
-  while (console::ReadKey() != 27) {
-  }
-}
 
 }  // namespace sound

@@ -1,0 +1,19 @@
+// Program entry shared by quillbeam and intro: parses the host options,
+// sets up the virtual PC and the chosen frontend, runs the guest program and
+// returns the process exit status.
+#pragma once
+
+namespace frontend {
+
+// The guest program. It ends by returning (status 0) or through pc::Exit.
+using ProgramMain = void (*)();
+
+struct ProgramInfo {
+  const char* name;      // "quillbeam"
+  const char* summary;   // one line for --help
+  const char* usage_args;  // e.g. "[/nosound]"
+};
+
+int Main(int argc, char** argv, ProgramMain program, const ProgramInfo& info);
+
+}  // namespace frontend
