@@ -1,0 +1,130 @@
+#include "sound/mod_layout.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+namespace sound {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+struct Spec {
+  int instruments = 31;
+  std::vector<std::uint8_t> orders = {0};  // order entries from the first
+  int song_length = 1;
+  std::vector<std::uint32_t> sample_bytes;  // per instrument, even
+  std::uint8_t volume = 64;
+};
+
+// A module of the given layout with exactly the data its header announces.
+Bytes Module(const Spec& s) {
+  const std::size_t records = 20 + s.instruments * 30;
+  Bytes m(records + 2 + 128 + (s.instruments == 31 ? 4 : 0), 0);
+  std::uint64_t samples = 0;
+  for (std::size_t i = 0; i < s.sample_bytes.size(); ++i) {
+    std::uint8_t* rec = m.data() + 20 + i * 30;
+    rec[22] = (s.sample_bytes[i] / 2) >> 8;
+    rec[23] = (s.sample_bytes[i] / 2) & 0xFF;
+    rec[25] = s.volume;
+    samples += s.sample_bytes[i];
+  }
+  m[records] = static_cast<std::uint8_t>(s.song_length);
+  std::uint8_t highest = 0;
+  for (std::size_t i = 0; i < s.orders.size(); ++i) {
+    m[records + 2 + i] = s.orders[i];
+    highest = std::max(highest, s.orders[i]);
+  }
+  if (s.instruments == 31) std::memcpy(&m[records + 130], "M.K.", 4);
+  m.resize(m.size() + (highest + 1) * 1024 + samples, 0x11);
+  return m;
+}
+
+Bytes Resized(Bytes b, long delta) {
+  b.resize(b.size() + delta, 0x22);
+  return b;
+}
+
+ModLayout LayoutOf(const Bytes& b) { return ModLayoutOf(b.data(), b.size()); }
+
+TEST(ModLayout, SizeRuleTable) {
+  const Spec two_samples{.sample_bytes = {100, 400}};
+  const Spec tiny_last{.sample_bytes = {100, 2}};
+  // An order entry past the song length still counts for the pattern count.
+  Spec late_order{.orders = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 3}, .sample_bytes = {64}};
+  const Bytes text(4096, 'e');
+  struct Case {
+    const char* what;
+    Bytes file;
+    ModLayout want;
+  } cases[] = {
+      {"exact size", Module(two_samples), ModLayout::kProTracker},
+      {"trailing SAUCE record", Resized(Module(two_samples), 129), ModLayout::kProTracker},
+      {"last sample lacks exactly 4 bytes", Resized(Module(two_samples), -4), ModLayout::kProTracker},
+      {"last sample lacks 2 bytes", Resized(Module(two_samples), -2), ModLayout::kNone},
+      {"last sample lacks 6 bytes", Resized(Module(two_samples), -6), ModLayout::kNone},
+      {"4 bytes short of a 2-byte last sample", Resized(Module(tiny_last), -4), ModLayout::kNone},
+      {"patterns truncated", Resized(Module(Spec{}), -1), ModLayout::kNone},
+      {"patterns cut in the middle", Resized(Module(late_order), -2000), ModLayout::kNone},
+      {"hidden order entry counted", Module(late_order), ModLayout::kProTracker},
+      {"1083 bytes", Bytes(1083, 0), ModLayout::kNone},
+      {"header only", Bytes(1084, 0), ModLayout::kNone},
+      {"empty file", Bytes{}, ModLayout::kNone},
+      {"text file", text, ModLayout::kNone},
+  };
+  for (const Case& c : cases) EXPECT_EQ(LayoutOf(c.file), c.want) << c.what;
+}
+
+TEST(ModLayout, FifteenInstrumentModules) {
+  const Spec st{.instruments = 15, .orders = {0, 1, 0}, .song_length = 3, .sample_bytes = {300, 50}};
+  Spec loud = st;
+  loud.volume = 65;
+  Spec far_pattern = st;
+  far_pattern.orders = {0, 64};
+  Spec no_song = st;
+  no_song.song_length = 0;
+  struct Case {
+    const char* what;
+    Bytes file;
+    ModLayout want;
+  } cases[] = {
+      {"complete", Module(st), ModLayout::kSoundtracker},
+      {"with trailing bytes", Resized(Module(st), 40), ModLayout::kSoundtracker},
+      {"truncated sample", Resized(Module(st), -1), ModLayout::kNone},
+      {"truncated by 4", Resized(Module(st), -4), ModLayout::kNone},
+      {"volume above 64", Module(loud), ModLayout::kNone},
+      {"pattern number 64", Module(far_pattern), ModLayout::kNone},
+      {"song length 0", Module(no_song), ModLayout::kNone},
+      {"only the 600-byte header", Bytes(600, 0), ModLayout::kNone},
+  };
+  for (const Case& c : cases) EXPECT_EQ(LayoutOf(c.file), c.want) << c.what;
+}
+
+TEST(ModLayout, SizesOfHeader) {
+  const Bytes m = Module(Spec{.orders = {2, 7, 1}, .song_length = 3, .sample_bytes = {10, 0, 20}});
+  ModSizes s;
+  ASSERT_TRUE(ModSizesOf(m.data(), m.size(), 31, s));
+  EXPECT_EQ(s.header, 1084u);
+  EXPECT_EQ(s.patterns, 8u);
+  EXPECT_EQ(s.needed, 1084u + 8 * 1024 + 30);
+  EXPECT_EQ(s.last_sample, 20u);
+  EXPECT_FALSE(ModSizesOf(m.data(), 1083, 31, s));
+  EXPECT_TRUE(ModSizesOf(m.data(), 600, 15, s));
+  EXPECT_EQ(s.header, 600u);
+}
+
+TEST(ModLayout, DemoModuleIsProTracker) {
+  std::ifstream f(QB_SOURCE_DIR "/demo/BEAMTUNE.MOD", std::ios::binary);
+  ASSERT_TRUE(f) << "demo module missing";
+  const Bytes b{std::istreambuf_iterator<char>(f), {}};
+  EXPECT_EQ(LayoutOf(b), ModLayout::kProTracker);
+  EXPECT_EQ(std::string(b.begin(), b.begin() + 20), std::string("quillbeam demo 1994\0", 20));
+  EXPECT_EQ(std::string(b.end() - 128, b.end() - 121), "SAUCE00");
+}
+
+}  // namespace
+}  // namespace sound
