@@ -10,7 +10,9 @@
 
 namespace pc {
 
+namespace video {
 struct Frame;
+}
 
 class Host {
  public:
@@ -22,7 +24,7 @@ class Host {
   // Pumps input (pc::kbd::Push), sleeps to real time, runs script commands.
   virtual void Sync(Micros now) = 0;
   // A retrace ended: the picture of that frame is complete.
-  virtual void OnFrame(const Frame& frame) { (void)frame; }
+  virtual void OnFrame(const video::Frame& frame) { (void)frame; }
   // Mixed audio, 44100 Hz stereo interleaved, in virtual-time order.
   virtual void OnAudio(const std::int16_t* samples, std::size_t frames) { (void)samples; (void)frames; }
 };

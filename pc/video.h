@@ -110,3 +110,10 @@ constexpr std::uint8_t Expand6(std::uint8_t v) { return static_cast<std::uint8_t
 void Reset();
 
 }  // namespace pc::video
+
+namespace pc::video {
+// BIOS 06h/07h: scrolls the rectangle rows top..bottom, columns left..right
+// (0-based cells) up (lines > 0) or down (lines < 0); lines 0 clears it. New
+// rows are blank in `attr` (in graphics modes: its background colour).
+void ScrollWindow(int top, int left, int bottom, int right, int lines, std::uint8_t attr);
+}  // namespace pc::video

@@ -1,0 +1,33 @@
+// Host-side output files of the frontends: PNG screenshots, WAV audio, and
+// the text screen as ANSI-coloured UTF-8 for a terminal.
+#pragma once
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "pc/video.h"
+
+namespace frontend {
+
+bool WritePng(const std::string& path, const pc::video::Image& image);
+bool WriteBytes(const std::string& path, const void* data, std::size_t size);
+
+// Streams 44100 Hz 16-bit stereo to a WAV file; the header is completed on Close.
+class WavWriter {
+ public:
+  ~WavWriter();
+  bool Open(const std::string& path);
+  void Append(const std::int16_t* samples, std::size_t frames);
+  bool Close();
+  bool IsOpen() const { return file_ != nullptr; }
+
+ private:
+  std::FILE* file_ = nullptr;
+  std::uint64_t frames_ = 0;
+  bool failed_ = false;
+};
+
+// Rows 1..last_row of the text memory as UTF-8 with ANSI colour escapes.
+std::string TextScreenAsAnsi(const std::uint8_t* text_memory, int last_row);
+
+}  // namespace frontend

@@ -1,0 +1,227 @@
+#include "frontend/headless.h"
+
+#include <cstdio>
+#include <sstream>
+
+#include "frontend/keys.h"
+#include "pc/dos.h"
+#include "pc/keyboard.h"
+#include "pc/machine.h"
+#include "pc/opl.h"
+
+namespace frontend {
+namespace {
+
+constexpr int kExitDataErr = 65;   // bad script line
+constexpr int kExitSoftware = 70;  // wait-exit timed out, input after the end
+constexpr int kExitCantCreat = 73;
+constexpr int kExitTempFail = 75;  // script ended while the program ran
+
+bool ParseMs(const std::string& s, pc::Micros& out) {
+  if (s.empty() || s.size() > 12) return false;
+  for (char c : s)
+    if (c < '0' || c > '9') return false;
+  out = std::stoull(s) * 1000;
+  return true;
+}
+
+std::string Trim(const std::string& s) {
+  std::size_t b = s.find_first_not_of(" \t\r"), e = s.find_last_not_of(" \t\r");
+  return b == std::string::npos ? std::string() : s.substr(b, e - b + 1);
+}
+
+// After the end (or before any retrace completed a picture) the display is
+// the machine's current state.
+const pc::video::Frame& ShownFrame(bool ended) {
+  static pc::video::Frame fresh;
+  if (ended) {
+    pc::video::CaptureFrame(fresh, pc::LastFrame().number + 1);
+    fresh.blink_phase = fresh.cursor_phase = true;
+    return fresh;
+  }
+  return pc::LastFrame();
+}
+
+std::string JsonString(const std::string& s) {
+  std::string out = "\"";
+  for (char c : s) {
+    if (c == '"' || c == '\\') out += '\\';
+    out += c;
+  }
+  return out + "\"";
+}
+
+}  // namespace
+
+bool ParseScript(const std::string& text, std::vector<ScriptLine>& out, std::string& error) {
+  std::istringstream in(text);
+  std::string raw;
+  int number = 0;
+  while (std::getline(in, raw)) {
+    ++number;
+    std::string line = Trim(raw);
+    if (line.empty() || line[0] == '#') continue;
+    std::size_t sp = line.find_first_of(" \t");
+    ScriptLine l{number, line.substr(0, sp), sp == std::string::npos ? "" : Trim(line.substr(sp))};
+    // `type` keeps its text as written after one separator (inner spaces too).
+    if (l.command == "type" && sp != std::string::npos) l.arg = line.substr(sp + 1);
+    pc::Micros ms;
+    bool ok;
+    if (l.command == "wait" || l.command == "wait-exit") {
+      ok = ParseMs(l.arg, ms);
+    } else if (l.command == "key") {
+      ok = KeyByName(l.arg).has_value();
+    } else if (l.command == "type") {
+      ok = !l.arg.empty();
+      for (char c : l.arg) ok = ok && KeyForChar(c).has_value();
+    } else if (l.command == "screenshot" || l.command == "dump-text" || l.command == "dump-vram" ||
+               l.command == "dump-state") {
+      ok = !l.arg.empty();
+    } else {
+      error = "script line " + std::to_string(number) + ": unknown command '" + l.command + "'";
+      return false;
+    }
+    if (!ok) {
+      error = "script line " + std::to_string(number) + ": bad argument for " + l.command + ": '" + l.arg + "'";
+      return false;
+    }
+    out.push_back(std::move(l));
+  }
+  return true;
+}
+
+HeadlessHost::HeadlessHost(std::vector<ScriptLine> script, WavWriter* wav)
+    : script_(std::move(script)), wav_(wav) {}
+
+pc::Micros HeadlessHost::Limit(pc::Micros now, pc::Micros deadline) {
+  (void)now;
+  return std::min(deadline, run_until_);
+}
+
+void HeadlessHost::Sync(pc::Micros now) {
+  if (now < run_until_) return;
+  if (exit_expected_) Fail(kExitSoftware, *waiting_, "the program did not end in time");
+  RunCommands(now);
+}
+
+void HeadlessHost::OnAudio(const std::int16_t* samples, std::size_t frames) {
+  if (wav_) wav_->Append(samples, frames);
+}
+
+void HeadlessHost::Fail(int status, const ScriptLine& line, const std::string& what) {
+  std::fprintf(stderr, "quillbeam: script line %d (%s): %s\n", line.number, line.command.c_str(),
+               what.c_str());
+  throw pc::HostStop{status};
+}
+
+void HeadlessHost::RunCommands(pc::Micros now) {
+  while (next_ < script_.size()) {
+    const ScriptLine& l = script_[next_++];
+    if (l.command == "wait" || l.command == "wait-exit") {
+      pc::Micros ms;
+      ParseMs(l.arg, ms);
+      if (ended_) {
+        if (l.command == "wait") Fail(kExitSoftware, l, "the program has already ended");
+        continue;  // wait-exit after the end returns at once
+      }
+      if (ms == 0 && l.command == "wait") continue;
+      run_until_ = now + ms;
+      exit_expected_ = l.command == "wait-exit";
+      waiting_ = &l;
+      if (ms == 0) Fail(kExitSoftware, l, "the program did not end in time");
+      return;
+    }
+    if (l.command == "key" || l.command == "type") {
+      if (ended_) Fail(kExitSoftware, l, "the program has already ended");
+      if (l.command == "key") {
+        if (!pc::kbd::Push(*KeyByName(l.arg))) Fail(kExitDataErr, l, "keyboard buffer full (15 keys)");
+      } else {
+        for (char c : l.arg)
+          if (!pc::kbd::Push(*KeyForChar(c))) Fail(kExitDataErr, l, "keyboard buffer full (15 keys)");
+      }
+      continue;
+    }
+    Dump(l);
+  }
+  if (!ended_) {
+    std::fprintf(stderr, "quillbeam: the script ended while the program was still running\n");
+    throw pc::HostStop{kExitTempFail};
+  }
+}
+
+void HeadlessHost::Dump(const ScriptLine& l) {
+  const pc::video::Frame& f = ShownFrame(ended_);
+  bool ok;
+  if (l.command == "screenshot") {
+    pc::video::Image img;
+    pc::video::RenderFrame(f, img);
+    ok = WritePng(l.arg, img);
+  } else if (l.command == "dump-text") {
+    ok = WriteBytes(l.arg, pc::video::TextMemory(), pc::video::kTextBytes);
+  } else if (l.command == "dump-vram") {
+    if (f.mode == pc::video::kModeText) Fail(kExitDataErr, l, "dump-vram in text mode");
+    auto bytes = pc::video::DumpVram(f);
+    ok = WriteBytes(l.arg, bytes.data(), bytes.size());
+  } else {
+    std::string json = StateJson(ended_, status_);
+    ok = WriteBytes(l.arg, json.data(), json.size());
+  }
+  if (!ok) Fail(kExitCantCreat, l, "cannot write " + l.arg);
+}
+
+int HeadlessHost::Finish(int program_status) {
+  ended_ = true;
+  status_ = program_status;
+  exit_expected_ = false;
+  RunCommands(pc::Now());
+  return status_;
+}
+
+std::string StateJson(bool exited, int exit_status) {
+  namespace v = pc::video;
+  const v::Crtc& c = v::CrtcState();
+  std::ostringstream j;
+  int offset = static_cast<int>(c.cursor_location) - static_cast<int>(c.start_address);
+  int row = 0, col = 0;
+  if (v::Mode() == v::kModeText) {
+    row = offset / 80 + 1;
+    col = offset % 80 + 1;
+  } else {
+    v::GetCursorPos(row, col);
+    ++row;
+    ++col;
+  }
+  j << "{\n  \"mode\": " << v::Mode() << ",\n";
+  j << "  \"crtc\": {\"start_address\": " << c.start_address << ", \"preset_row_scan\": " << int(c.preset_row_scan)
+    << ", \"cursor_start\": " << int(c.cursor_start & 0x1F) << ", \"cursor_end\": " << int(c.cursor_end & 0x1F)
+    << ", \"cursor_offset\": " << c.cursor_location << "},\n";
+  j << "  \"cursor\": {\"row\": " << row << ", \"col\": " << col
+    << ", \"visible\": " << (v::CursorVisible() ? "true" : "false") << "},\n";
+  j << "  \"dac\": [";
+  for (int i = 0; i < 256; ++i)
+    j << (i ? "," : "") << (i % 8 ? "" : "\n    ") << "[" << int(v::Dac()[i][0]) << "," << int(v::Dac()[i][1])
+      << "," << int(v::Dac()[i][2]) << "]";
+  j << "],\n  \"attribute_palette\": [";
+  for (int i = 0; i < 16; ++i) j << (i ? ", " : "") << int(v::AttributePalette()[i]);
+  j << "],\n";
+  j << "  \"current_drive\": \"" << static_cast<char>('A' + pc::dos::CurrentDrive()) << "\",\n";
+  j << "  \"current_directories\": {";
+  bool first = true;
+  for (int d = 0; d < 26; ++d) {
+    std::string dir;
+    if (!pc::dos::DriveExists(d) || pc::dos::GetCurrentDirectory(d, dir) != 0) continue;
+    j << (first ? "" : ", ") << "\"" << static_cast<char>('A' + d) << "\": " << JsonString(dir);
+    first = false;
+  }
+  j << "},\n";
+  char t[32];
+  std::snprintf(t, sizeof t, "%.3f", static_cast<double>(pc::Now()) / 1000.0);
+  j << "  \"time_ms\": " << t << ",\n";
+  j << "  \"exited\": " << (exited ? "true" : "false") << ",\n";
+  j << "  \"exit_status\": ";
+  if (exited) j << exit_status; else j << "null";
+  j << ",\n  \"opl_writes\": " << pc::opl::WriteCount() << "\n}\n";
+  return j.str();
+}
+
+}  // namespace frontend

@@ -1,0 +1,51 @@
+// The headless runner: a script drives the program on the virtual clock and
+// takes screenshots and dumps. Nothing sleeps; runs are reproducible.
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "frontend/files.h"
+#include "pc/host.h"
+
+namespace frontend {
+
+struct ScriptLine {
+  int number;
+  std::string command;
+  std::string arg;
+};
+
+// Parses a script; on error returns false with a message naming the line.
+bool ParseScript(const std::string& text, std::vector<ScriptLine>& out, std::string& error);
+
+class HeadlessHost : public pc::Host {
+ public:
+  HeadlessHost(std::vector<ScriptLine> script, WavWriter* wav);
+  pc::Micros Limit(pc::Micros now, pc::Micros deadline) override;
+  void Sync(pc::Micros now) override;
+  void OnAudio(const std::int16_t* samples, std::size_t frames) override;
+  // After the program ended: runs the remaining commands; returns the
+  // process exit status.
+  int Finish(int program_status);
+
+ private:
+  // Runs commands at the current time until one lets the program run.
+  void RunCommands(pc::Micros now);
+  [[noreturn]] void Fail(int status, const ScriptLine& line, const std::string& what);
+  void Dump(const ScriptLine& line);
+
+  std::vector<ScriptLine> script_;
+  std::size_t next_ = 0;
+  pc::Micros run_until_ = 0;
+  bool exit_expected_ = false;  // inside wait-exit
+  const ScriptLine* waiting_ = nullptr;
+  WavWriter* wav_;
+  bool ended_ = false;
+  int status_ = 0;
+};
+
+// Writes the dump-state JSON of the current machine.
+std::string StateJson(bool exited, int exit_status);
+
+}  // namespace frontend

@@ -1,0 +1,239 @@
+#include "frontend/run.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+
+#include "frontend/files.h"
+#include "frontend/headless.h"
+#include "frontend/sdl.h"
+#include "pc/config.h"
+#include "pc/host.h"
+#include "pc/video.h"
+
+namespace frontend {
+namespace {
+
+constexpr int kExitUsage = 64, kExitNoInput = 66, kExitUnavailable = 69, kExitCantCreat = 73;
+
+struct Options {
+  std::string frontend = "auto";
+  std::string script;
+  std::string audio_out;
+  SdlOptions sdl;
+  bool help = false, version = false;
+};
+
+bool Choice(const std::string& value, std::initializer_list<const char*> allowed) {
+  for (const char* a : allowed)
+    if (value == a) return true;
+  return false;
+}
+
+// Returns an error message, or empty when the option was understood.
+std::string ParseOption(const std::string& arg, Options& o) {
+  pc::Config& c = pc::config();
+  std::size_t eq = arg.find('=');
+  std::string name = arg.substr(0, eq), value = eq == std::string::npos ? "" : arg.substr(eq + 1);
+  bool has_value = eq != std::string::npos;
+  auto need = [&]() { return has_value && !value.empty(); };
+  if (name == "--help" && !has_value) return o.help = true, "";
+  if (name == "--version" && !has_value) return o.version = true, "";
+  if (name == "--fullscreen" && !has_value) return o.sdl.fullscreen = true, "";
+  if (!need()) return "option " + name + " needs a value (" + name + "=...)";
+  if (name == "--frontend" && Choice(value, {"auto", "sdl", "headless", "terminal"})) return o.frontend = value, "";
+  if (name == "--script") return o.script = value, "";
+  if (name == "--audio-out") return o.audio_out = value, "";
+  if (name == "--opl-log") return c.opl_log = value, "";
+  if (name == "--scale") {
+    int n = std::atoi(value.c_str());
+    if (n < 1 || n > 16) return "--scale must be 1 to 16";
+    return o.sdl.scale = n, "";
+  }
+  if (name == "--drive") {
+    if (value.size() < 3 || value[1] != '=' || !std::isalpha(static_cast<unsigned char>(value[0])))
+      return "--drive needs LETTER=PATH, e.g. --drive=D=/srv/art";
+    std::error_code ec;
+    std::filesystem::path p = std::filesystem::canonical(value.substr(2), ec);
+    if (ec || !std::filesystem::is_directory(p, ec))
+      return "--drive=" + value + ": not a folder";
+    c.drives[std::toupper(static_cast<unsigned char>(value[0])) - 'A'] = p;
+    return "";
+  }
+  if (name == "--font-path") return c.font_path.emplace_back(value), "";
+  if (name == "--mod-quality" && Choice(value, {"authentic", "hifi"})) return c.mod_hifi = value == "hifi", "";
+  if (name == "--adlib" && Choice(value, {"emulated", "none"})) return c.adlib = value == "emulated", "";
+  if (name == "--soundblaster" && Choice(value, {"emulated", "none"}))
+    return c.soundblaster = value == "emulated", "";
+  if (name == "--vesa" && Choice(value, {"emulated", "none"})) return c.vesa = value == "emulated", "";
+  if (name == "--adapter" && Choice(value, {"vga", "ega", "cga"})) {
+    c.adapter = value == "vga" ? pc::Adapter::Vga : value == "ega" ? pc::Adapter::Ega : pc::Adapter::Cga;
+    return "";
+  }
+  return "unknown option or value: " + arg;
+}
+
+void PrintHelp(const ProgramInfo& info) {
+  std::printf(
+      "Usage: %s [HOST-OPTIONS] [--] %s\n%s\n\n"
+      "Host options:\n"
+      "  --frontend=auto|sdl|headless|terminal  where to show it (auto: a window if a display is available)\n"
+      "  --script=FILE          run headless, driven by a script (- = standard input)\n"
+      "  --drive=X=PATH         map drive X: to a host folder (repeatable; C: is / by default)\n"
+      "  --scale=N, --fullscreen  window size (the picture keeps 4:3); Alt+Enter toggles full screen\n"
+      "  --audio-out=FILE.wav   also write the audio (44100 Hz, 16-bit stereo)\n"
+      "  --mod-quality=authentic|hifi  MOD output as the Sound Blaster gives it, or full quality\n"
+      "  --opl-log=FILE         log every OPL register write\n"
+      "  --adlib=emulated|none, --soundblaster=emulated|none  whether the sound cards answer\n"
+      "  --adapter=vga|ega|cga, --vesa=emulated|none  what the video BIOS reports\n"
+      "  --font-path=DIR        further folders for stroked-font files (repeatable)\n"
+      "  --help, --version\n\n"
+      "Script commands: wait MS, key NAME, type TEXT, screenshot FILE.png, dump-text FILE,\n"
+      "dump-vram FILE, dump-state FILE, wait-exit MS (times in virtual milliseconds).\n",
+      info.name, info.usage_args, info.summary);
+}
+
+std::filesystem::path OwnExecutable(const char* argv0) {
+  std::error_code ec;
+  auto p = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (!ec) return p;
+  return std::filesystem::absolute(argv0, ec);
+}
+
+int Fail(const ProgramInfo& info, int status, const std::string& message) {
+  std::fprintf(stderr, "%s: %s\n", info.name, message.c_str());
+  return status;
+}
+
+// Runs the guest program; returns its exit status or the host's.
+int RunProgram(ProgramMain program, bool& host_stopped) {
+  try {
+    program();
+    return 0;
+  } catch (const pc::ProgramEnded& e) {
+    return e.status;
+  } catch (const pc::HostStop& e) {
+    host_stopped = true;
+    return e.status;
+  }
+}
+
+}  // namespace
+
+int Main(int argc, char** argv, ProgramMain program, const ProgramInfo& info) {
+  Options o;
+  pc::Config& c = pc::config();
+  bool rest_is_program = false;
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    if (!rest_is_program && a == "--") {
+      rest_is_program = true;
+    } else if (!rest_is_program && a.starts_with("--")) {
+      std::string err = ParseOption(a, o);
+      if (!err.empty()) return Fail(info, kExitUsage, err + " (see --help)");
+    } else {
+      c.args.push_back(a);
+    }
+  }
+  if (o.help) {
+    PrintHelp(info);
+    return 0;
+  }
+  if (o.version) {
+    std::printf("%s %s\n", info.name, QB_VERSION);
+    return 0;
+  }
+  std::error_code ec;
+  c.host_cwd = std::filesystem::current_path(ec);
+  c.program_path = OwnExecutable(argv[0]);
+  if (!c.drives[2]) c.drives[2] = std::filesystem::path("/");
+
+  std::string frontend = o.script.empty() ? o.frontend : "headless";
+  if (frontend == "headless" && o.script.empty())
+    return Fail(info, kExitUsage, "the headless frontend needs --script=FILE");
+  if (frontend == "terminal")
+    return Fail(info, kExitUnavailable, "the terminal frontend is not available yet; use sdl or headless");
+  if (frontend == "auto") {
+    if (!DisplayAvailable())
+      return Fail(info, kExitUnavailable,
+                  "no display available; use --frontend=sdl with a display, or --script=FILE to run headless");
+    frontend = "sdl";
+  }
+
+  WavWriter wav;
+  if (!o.audio_out.empty() && !wav.Open(o.audio_out))
+    return Fail(info, kExitCantCreat, "cannot write " + o.audio_out);
+
+  if (frontend == "headless") {
+    std::string text;
+    if (o.script == "-") {
+      std::stringstream ss;
+      ss << std::cin.rdbuf();
+      text = ss.str();
+    } else {
+      std::ifstream in(o.script, std::ios::binary);
+      if (!in) return Fail(info, kExitNoInput, "cannot read script " + o.script);
+      std::stringstream ss;
+      ss << in.rdbuf();
+      text = ss.str();
+    }
+    std::vector<ScriptLine> lines;
+    std::string error;
+    if (!ParseScript(text, lines, error)) return Fail(info, 65, error);
+    HeadlessHost host(std::move(lines), wav.IsOpen() ? &wav : nullptr);
+    pc::ResetMachine();
+    pc::SetHost(&host);
+    bool stopped = false;
+    int status;
+    try {
+      host.Sync(0);  // commands before the first wait act at time 0
+      status = RunProgram(program, stopped);
+      if (!stopped) status = host.Finish(status);
+    } catch (const pc::HostStop& e) {
+      status = e.status;
+    }
+    pc::SetHost(nullptr);
+    if (wav.IsOpen() && !wav.Close()) return Fail(info, kExitCantCreat, "cannot write " + o.audio_out);
+    return status;
+  }
+
+  o.sdl.title = info.name;
+  std::string error;
+  auto host = CreateSdlHost(o.sdl, error);
+  if (!host) return Fail(info, kExitUnavailable, error + " (use --script=FILE to run headless)");
+  struct Tee : pc::Host {
+    pc::Host* inner;
+    WavWriter* wav;
+    pc::Micros Limit(pc::Micros now, pc::Micros deadline) override { return inner->Limit(now, deadline); }
+    void Sync(pc::Micros now) override { inner->Sync(now); }
+    void OnFrame(const pc::video::Frame& f) override { inner->OnFrame(f); }
+    void OnAudio(const std::int16_t* s, std::size_t n) override {
+      inner->OnAudio(s, n);
+      if (wav) wav->Append(s, n);
+    }
+  } tee;
+  tee.inner = host.get();
+  tee.wav = wav.IsOpen() ? &wav : nullptr;
+  pc::ResetMachine();
+  pc::SetHost(&tee);
+  bool stopped = false;
+  int status = RunProgram(program, stopped);
+  pc::SetHost(nullptr);
+  host.reset();
+  if (wav.IsOpen()) wav.Close();
+  // Like the DOS prompt following the closing screen.
+  if (!stopped && isatty(STDOUT_FILENO) && pc::video::Mode() == pc::video::kModeText) {
+    int row, col;
+    pc::video::GetCursorPos(row, col);
+    std::fputs(TextScreenAsAnsi(pc::video::TextMemory(), row + 1).c_str(), stdout);
+  }
+  return status;
+}
+
+}  // namespace frontend

@@ -1,0 +1,243 @@
+#include "frontend/sdl.h"
+
+#ifdef QB_HAVE_SDL
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include "frontend/keys.h"
+#include "pc/keyboard.h"
+#include "pc/video.h"
+
+namespace frontend {
+namespace {
+
+std::optional<pc::kbd::Key> KeyOf(const SDL_Keysym& k) {
+  switch (k.sym) {
+    case SDLK_ESCAPE: return pc::kbd::Key{27, 1};
+    case SDLK_RETURN: case SDLK_KP_ENTER: return pc::kbd::Key{13, 28};
+    case SDLK_BACKSPACE: return pc::kbd::Key{8, 14};
+    case SDLK_TAB: return pc::kbd::Key{9, 15};
+    case SDLK_UP: return pc::kbd::Key{0, 72};
+    case SDLK_DOWN: return pc::kbd::Key{0, 80};
+    case SDLK_LEFT: return pc::kbd::Key{0, 75};
+    case SDLK_RIGHT: return pc::kbd::Key{0, 77};
+    case SDLK_PAGEUP: return pc::kbd::Key{0, 73};
+    case SDLK_PAGEDOWN: return pc::kbd::Key{0, 81};
+    case SDLK_HOME: return pc::kbd::Key{0, 71};
+    case SDLK_END: return pc::kbd::Key{0, 79};
+    case SDLK_INSERT: return pc::kbd::Key{0, 82};
+    case SDLK_DELETE: return pc::kbd::Key{0, 83};
+    case SDLK_F11: return pc::kbd::Key{0, 133};
+    case SDLK_F12: return pc::kbd::Key{0, 134};
+    default: break;
+  }
+  if (k.sym >= SDLK_F1 && k.sym <= SDLK_F10)
+    return pc::kbd::Key{0, static_cast<std::uint8_t>(59 + (k.sym - SDLK_F1))};
+  if ((k.mod & KMOD_CTRL) && k.sym >= SDLK_a && k.sym <= SDLK_z) {
+    auto base = KeyForChar(static_cast<char>(k.sym));
+    return pc::kbd::Key{static_cast<std::uint8_t>(k.sym - SDLK_a + 1), base ? base->scan : std::uint8_t{0}};
+  }
+  return std::nullopt;  // printable keys arrive as text input
+}
+
+class SdlHost : public pc::Host {
+ public:
+  ~SdlHost() override {
+    if (audio_) SDL_CloseAudioDevice(audio_);
+    if (texture_) SDL_DestroyTexture(texture_);
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (window_) SDL_DestroyWindow(window_);
+    SDL_Quit();
+  }
+
+  bool Init(const SdlOptions& o, std::string& error) {
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO) != 0 && SDL_Init(SDL_INIT_VIDEO) != 0) {
+      error = std::string("cannot open a window: ") + SDL_GetError();
+      return false;
+    }
+    int scale = o.scale;
+    if (scale <= 0) {
+      SDL_Rect usable{0, 0, 1280, 960};
+      SDL_GetDisplayUsableBounds(0, &usable);
+      scale = std::max(1, std::min(usable.w * 9 / 10 / 640, usable.h * 9 / 10 / 480));
+      scale = std::min(scale, 3);
+    }
+    window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640 * scale,
+                               480 * scale, SDL_WINDOW_RESIZABLE | (o.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
+    if (!window_) {
+      error = std::string("cannot open a window: ") + SDL_GetError();
+      return false;
+    }
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_PRESENTVSYNC);
+    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
+    if (!renderer_) {
+      error = std::string("cannot draw in the window: ") + SDL_GetError();
+      return false;
+    }
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+    SDL_AudioSpec want{}, have{};
+    want.freq = 44100;
+    want.format = AUDIO_S16SYS;
+    want.channels = 2;
+    want.samples = 1024;
+    audio_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    if (audio_) {
+      // A little head start so the device never runs dry between syncs.
+      std::vector<std::int16_t> silence(44100 / 12 * 2, 0);
+      SDL_QueueAudio(audio_, silence.data(), static_cast<Uint32>(silence.size() * 2));
+      SDL_PauseAudioDevice(audio_, 0);
+    }
+    SDL_StartTextInput();
+    start_ = SDL_GetPerformanceCounter();
+    return true;
+  }
+
+  void OnFrame(const pc::video::Frame& f) override {
+    // Only a changed picture needs rendering and presenting (idle stays idle).
+    if (have_shown_ && f.mode == shown_.mode && f.memory == shown_.memory &&
+        std::memcmp(&f.crtc, &shown_.crtc, sizeof f.crtc) == 0 && f.dac == shown_.dac &&
+        f.attribute_palette == shown_.attribute_palette && f.blink_phase == shown_.blink_phase &&
+        f.cursor_phase == shown_.cursor_phase)
+      return;
+    shown_ = f;
+    have_shown_ = true;
+    dirty_ = true;
+  }
+
+  void OnAudio(const std::int16_t* samples, std::size_t frames) override {
+    if (!audio_) return;
+    // If real time fell far behind, drop audio rather than lag for ever.
+    if (SDL_GetQueuedAudioSize(audio_) > 44100 * 4) SDL_ClearQueuedAudio(audio_);
+    SDL_QueueAudio(audio_, samples, static_cast<Uint32>(frames * 4));
+  }
+
+  void Sync(pc::Micros now) override {
+    Pump();
+    for (;;) {
+      std::int64_t ahead = static_cast<std::int64_t>(now) - RealMicros();
+      if (ahead < -250000) {  // stalled (window dragged, machine busy): re-anchor
+        start_ = SDL_GetPerformanceCounter() - now * SDL_GetPerformanceFrequency() / 1000000;
+        ahead = 0;
+      }
+      if (ahead <= 0) return;  // behind real time: catch up before presenting
+      if (dirty_) {
+        Present();  // may wait for the host's vertical blank
+        continue;
+      }
+      SDL_Event e;
+      int ms = static_cast<int>(std::min<std::int64_t>((ahead + 999) / 1000, 50));
+      if (SDL_WaitEventTimeout(&e, ms)) {
+        Handle(e);
+        Pump();
+      }
+    }
+  }
+
+ private:
+  std::int64_t RealMicros() const {
+    Uint64 d = SDL_GetPerformanceCounter() - start_, f = SDL_GetPerformanceFrequency();
+    return static_cast<std::int64_t>(d / f * 1000000 + d % f * 1000000 / f);
+  }
+
+  void Pump() {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) Handle(e);
+  }
+
+  void Handle(const SDL_Event& e) {
+    switch (e.type) {
+      case SDL_QUIT: throw pc::HostStop{0};
+      case SDL_KEYDOWN:
+        if (e.key.keysym.sym == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT)) {
+          fullscreen_ = !fullscreen_;
+          SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+          dirty_ = have_shown_;
+          return;
+        }
+        if (auto k = KeyOf(e.key.keysym)) pc::kbd::Push(*k);
+        break;
+      case SDL_TEXTINPUT:
+        for (const char* p = e.text.text; *p; ++p)
+          if (auto k = KeyForChar(*p)) pc::kbd::Push(*k);
+        break;
+      case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+          dirty_ = have_shown_;
+        break;
+    }
+  }
+
+  void Present() {
+    dirty_ = false;
+    pc::video::RenderFrame(shown_, image_);
+    if (!texture_ || tex_w_ != image_.width || tex_h_ != image_.height) {
+      if (texture_) SDL_DestroyTexture(texture_);
+      texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STREAMING, image_.width,
+                                   image_.height);
+      tex_w_ = image_.width;
+      tex_h_ = image_.height;
+    }
+    SDL_UpdateTexture(texture_, nullptr, image_.rgb.data(), image_.width * 3);
+    int w, h;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    // The picture keeps the 4:3 shape of a CRT, whatever the mode's pixels.
+    SDL_Rect dst;
+    if (w * 3 > h * 4) {
+      dst.h = h;
+      dst.w = h * 4 / 3;
+    } else {
+      dst.w = w;
+      dst.h = w * 3 / 4;
+    }
+    dst.x = (w - dst.w) / 2;
+    dst.y = (h - dst.h) / 2;
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    SDL_RenderCopy(renderer_, texture_, nullptr, &dst);
+    SDL_RenderPresent(renderer_);
+    ++presented_;
+  }
+
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* texture_ = nullptr;
+  int tex_w_ = 0, tex_h_ = 0;
+  SDL_AudioDeviceID audio_ = 0;
+  Uint64 start_ = 0;
+  pc::video::Frame shown_;
+  pc::video::Image image_;
+  bool have_shown_ = false, dirty_ = false, fullscreen_ = false;
+  std::uint64_t presented_ = 0;
+};
+
+}  // namespace
+
+bool DisplayAvailable() {
+  const char* d = std::getenv("DISPLAY");
+  const char* w = std::getenv("WAYLAND_DISPLAY");
+  const char* v = std::getenv("SDL_VIDEODRIVER");
+  return (d && *d) || (w && *w) || (v && *v);
+}
+
+std::unique_ptr<pc::Host> CreateSdlHost(const SdlOptions& options, std::string& error) {
+  auto host = std::make_unique<SdlHost>();
+  if (!host->Init(options, error)) return nullptr;
+  return host;
+}
+
+}  // namespace frontend
+
+#else  // no SDL in this build
+
+namespace frontend {
+bool DisplayAvailable() { return false; }
+std::unique_ptr<pc::Host> CreateSdlHost(const SdlOptions&, std::string& error) {
+  error = "this build has no window frontend";
+  return nullptr;
+}
+}  // namespace frontend
+
+#endif

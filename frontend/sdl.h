@@ -1,0 +1,21 @@
+// The SDL2 window and audio frontend.
+#pragma once
+#include <memory>
+#include <string>
+
+#include "pc/host.h"
+
+namespace frontend {
+
+struct SdlOptions {
+  int scale = 0;  // 0 = largest that fits the desktop
+  bool fullscreen = false;
+  std::string title;
+};
+
+// Creates the window; returns null with a message when no display is usable.
+std::unique_ptr<pc::Host> CreateSdlHost(const SdlOptions& options, std::string& error);
+// True when a display seems available (DISPLAY / WAYLAND_DISPLAY or a console driver).
+bool DisplayAvailable();
+
+}  // namespace frontend

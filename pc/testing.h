@@ -1,0 +1,45 @@
+// Running guest code in unit tests: a host on the virtual clock with keys
+// scheduled at virtual times and a time limit, so a test can never hang.
+#pragma once
+#include <functional>
+#include <vector>
+
+#include "pc/host.h"
+#include "pc/keyboard.h"
+#include "pc/timer.h"
+
+namespace pc::testing {
+
+class Machine : public Host {
+ public:
+  // Resets the virtual PC (config() is kept) and installs this host.
+  explicit Machine(Micros limit_ms = 60000);
+  ~Machine() override;
+  // Presses a key at a virtual time (milliseconds).
+  Machine& Key(double at_ms, kbd::Key key);
+  // Runs `guest`; returns its exit status (0 when it returns), or -1 when the
+  // time limit stopped it.
+  int Run(const std::function<void()>& guest);
+  // Frames seen and the audio rendered (44100 Hz stereo) so far.
+  std::uint64_t frames() const { return frames_; }
+  const std::vector<std::int16_t>& audio() const { return audio_; }
+  void KeepAudio(bool keep) { keep_audio_ = keep; }
+
+  Micros Limit(Micros now, Micros deadline) override;
+  void Sync(Micros now) override;
+  void OnFrame(const video::Frame& f) override;
+  void OnAudio(const std::int16_t* samples, std::size_t frames) override;
+
+ private:
+  struct Pending {
+    Micros at;
+    kbd::Key key;
+  };
+  std::vector<Pending> keys_;
+  Micros limit_;
+  std::uint64_t frames_ = 0;
+  std::vector<std::int16_t> audio_;
+  bool keep_audio_ = false;
+};
+
+}  // namespace pc::testing

@@ -1,0 +1,160 @@
+#include "e2e.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace e2e {
+
+Scratch::Scratch() {
+  std::string tmpl = (fs::temp_directory_path() / "qb-e2e-XXXXXX").string();
+  if (!mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed");
+  path_ = tmpl;
+}
+
+Scratch::~Scratch() {
+  std::error_code ec;
+  fs::remove_all(path_, ec);
+}
+
+fs::path Scratch::Write(const std::string& name, const std::string& bytes) const {
+  fs::path p = path_ / name;
+  fs::create_directories(p.parent_path());
+  std::ofstream(p, std::ios::binary) << bytes;
+  return p;
+}
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+Result Run(const std::string& exe, const std::vector<std::string>& args, const std::string& script_text,
+           const fs::path& cwd) {
+  Scratch io;
+  fs::path script = io.Write("script.txt", script_text), out = io / "out.txt", err = io / "err.txt";
+  pid_t pid = fork();
+  if (pid == 0) {
+    if (chdir(cwd.c_str()) != 0) _exit(127);
+    std::freopen(out.c_str(), "w", stdout);
+    std::freopen(err.c_str(), "w", stderr);
+    std::vector<std::string> all{exe, "--script=" + script.string()};
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (auto& a : all) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    execv(exe.c_str(), argv.data());
+    _exit(127);
+  }
+  int st = 0;
+  waitpid(pid, &st, 0);
+  Result r;
+  r.status = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
+  r.out = ReadFile(out);
+  r.err = ReadFile(err);
+  return r;
+}
+
+#ifdef QB_QUILLBEAM
+Result RunQuillbeam(const std::vector<std::string>& args, const std::string& script_text, const fs::path& cwd) {
+  return Run(QB_QUILLBEAM, args, script_text, cwd);
+}
+#endif
+
+namespace {
+
+struct Parser {
+  const std::string& s;
+  std::size_t i = 0;
+  void Ws() {
+    while (i < s.size() && std::isspace(static_cast<unsigned char>(s[i]))) ++i;
+  }
+  Json Value() {
+    Ws();
+    if (i >= s.size()) throw std::runtime_error("json: end of text");
+    char c = s[i];
+    if (c == '{') {
+      ++i;
+      std::map<std::string, Json> m;
+      Ws();
+      if (s[i] == '}') return ++i, Json{m};
+      for (;;) {
+        Ws();
+        std::string k = String();
+        Ws();
+        ++i;  // ':'
+        m[k] = Value();
+        Ws();
+        if (s[i++] == '}') return Json{m};
+      }
+    }
+    if (c == '[') {
+      ++i;
+      std::vector<Json> a;
+      Ws();
+      if (s[i] == ']') return ++i, Json{a};
+      for (;;) {
+        a.push_back(Value());
+        Ws();
+        if (s[i++] == ']') return Json{a};
+      }
+    }
+    if (c == '"') return Json{String()};
+    if (s.compare(i, 4, "true") == 0) return i += 4, Json{true};
+    if (s.compare(i, 5, "false") == 0) return i += 5, Json{false};
+    if (s.compare(i, 4, "null") == 0) return i += 4, Json{nullptr};
+    std::size_t used = 0;
+    double d = std::stod(s.substr(i, 32), &used);
+    i += used;
+    return Json{d};
+  }
+  std::string String() {
+    std::string out;
+    ++i;  // '"'
+    while (i < s.size() && s[i] != '"') {
+      if (s[i] == '\\') ++i;
+      out += s[i++];
+    }
+    ++i;
+    return out;
+  }
+};
+
+}  // namespace
+
+Json ParseJson(const std::string& text) {
+  Parser p{text};
+  return p.Value();
+}
+
+const Json& Json::operator[](const std::string& key) const {
+  return std::get<std::map<std::string, Json>>(v).at(key);
+}
+const Json& Json::operator[](std::size_t i) const { return std::get<std::vector<Json>>(v).at(i); }
+double Json::num() const { return std::get<double>(v); }
+bool Json::boolean() const { return std::get<bool>(v); }
+const std::string& Json::str() const { return std::get<std::string>(v); }
+std::size_t Json::size() const {
+  if (auto* a = std::get_if<std::vector<Json>>(&v)) return a->size();
+  return std::get<std::map<std::string, Json>>(v).size();
+}
+
+Cell CellAt(const std::string& dump, int row, int col) {
+  std::size_t o = static_cast<std::size_t>((row - 1) * 80 + (col - 1)) * 2;
+  return {static_cast<unsigned char>(dump.at(o)), static_cast<unsigned char>(dump.at(o + 1))};
+}
+
+std::string TextAt(const std::string& dump, int row, int col, int length) {
+  std::string out;
+  for (int k = 0; k < length; ++k) out += static_cast<char>(CellAt(dump, row, col + k).ch);
+  return out;
+}
+
+}  // namespace e2e

@@ -1,0 +1,63 @@
+// Helpers for end-to-end tests: run an executable headless with a script in
+// a scratch folder and read back its dumps.
+#pragma once
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace e2e {
+
+namespace fs = std::filesystem;
+
+struct Result {
+  int status = -1;
+  std::string out, err;
+};
+
+// A fresh temporary folder, removed with the object.
+class Scratch {
+ public:
+  Scratch();
+  ~Scratch();
+  const fs::path& path() const { return path_; }
+  fs::path operator/(const std::string& name) const { return path_ / name; }
+  // Writes a file (creating folders); returns its path.
+  fs::path Write(const std::string& name, const std::string& bytes) const;
+
+ private:
+  fs::path path_;
+};
+
+// Runs `exe` with `args` plus --script=<file with script_text>, in `cwd`.
+Result Run(const std::string& exe, const std::vector<std::string>& args, const std::string& script_text,
+           const fs::path& cwd);
+Result RunQuillbeam(const std::vector<std::string>& args, const std::string& script_text, const fs::path& cwd);
+
+std::string ReadFile(const fs::path& path);
+
+// A parsed JSON value (enough for dump-state).
+struct Json {
+  std::variant<std::nullptr_t, bool, double, std::string, std::vector<Json>, std::map<std::string, Json>> v;
+  const Json& operator[](const std::string& key) const;
+  const Json& operator[](std::size_t i) const;
+  double num() const;
+  int integer() const { return static_cast<int>(num()); }
+  bool boolean() const;
+  const std::string& str() const;
+  std::size_t size() const;
+  bool is_null() const { return std::holds_alternative<std::nullptr_t>(v); }
+};
+Json ParseJson(const std::string& text);
+
+// One text cell of a dump-text file (row and column from 1).
+struct Cell {
+  unsigned char ch, attr;
+};
+Cell CellAt(const std::string& text_dump, int row, int col);
+// Characters of a row segment as a string.
+std::string TextAt(const std::string& text_dump, int row, int col, int length);
+
+}  // namespace e2e

@@ -1,0 +1,51 @@
+#include "textview/palette_fade.h"
+
+#include "pc/ports.h"
+#include "shell/console.h"
+#include "sound/hsc.h"
+
+namespace palette {
+namespace {
+
+std::uint8_t SavedPalette[64][3];
+bool MusicOn = false;
+
+void PollMusic() {
+  if (MusicOn) sound::HscPoll();
+}
+
+}  // namespace
+
+void SetMusicOn(bool on) { MusicOn = on; }
+
+void SaveTextPalette() {
+  for (int i = 0; i < 64; ++i) {
+    pc::Out(0x3C7, static_cast<std::uint8_t>(i));
+    for (auto& c : SavedPalette[i]) c = pc::In(0x3C9);
+  }
+}
+
+void SetPaletteLevel(std::uint8_t level) {
+  for (int i = 0; i < 64; ++i) {
+    pc::Out(0x3C8, static_cast<std::uint8_t>(i));
+    for (std::uint8_t c : SavedPalette[i]) pc::Out(0x3C9, static_cast<std::uint8_t>(c * level / 63));
+  }
+}
+
+void FadePaletteOut(std::uint8_t ms) {
+  for (int level = 63; level >= 0; --level) {
+    PollMusic();
+    SetPaletteLevel(static_cast<std::uint8_t>(level));
+    console::Delay(ms);
+  }
+}
+
+void FadePaletteIn(std::uint8_t ms) {
+  for (int level = 0; level <= 63; ++level) {
+    PollMusic();
+    SetPaletteLevel(static_cast<std::uint8_t>(level));
+    console::Delay(ms);
+  }
+}
+
+}  // namespace palette
