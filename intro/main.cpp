@@ -1,0 +1,7 @@
+#include "frontend/run.h"
+#include "intro/intro.h"
+
+int main(int argc, char** argv) {
+  const frontend::ProgramInfo info{"intro", "courier intro: the appended logo over a fire until a key", ""};
+  return frontend::Main(argc, argv, intro::IntroMain, info);
+}
