@@ -1,18 +1,235 @@
-// Interim browser until the list and its loop land: waits for Esc.
+// The browser loop: six entries at a time in the title screen's list box, a
+// highlight moved by the cursor and paging keys, tags, the sliding help panel.
 #include "shell/browser.h"
 
+#include "pc/ports.h"
+#include "pc/video.h"
 #include "shell/console.h"
+#include "shell/file_list.h"
+#include "shell/open_entry.h"
+#include "shell/screens.h"
 #include "shell/shell.h"
 
 namespace shell {
+namespace {
 
-void RebuildList() {}
-void ClearTags() {}
-void DrawFirstPage() { console::Window(6, 18, 76, 23); }
+constexpr int kRows = 6;  // rows of the list window
+
+// Key values: characters, or the scan code of an extended key.
+enum Key : unsigned char {
+  kEnter = 13,
+  kEsc = 27,
+  kSpace = 32,
+  kF1 = 59,
+  kHome = 71,
+  kUp = 72,
+  kPageUp = 73,
+  kEnd = 79,
+  kDown = 80,
+  kPageDown = 81,
+};
+
+int cursorEntry = 1;
+int cursorRow = 1;
+bool HelpVisible = false;
+
+void DrawEntryRow(const FileEntry& e, int row) {
+  console::GotoXY(1, row);
+  console::Write(e.name);
+  console::GotoXY(14, row);
+  console::Write(e.description);
+  console::GotoXY(51, row);
+  console::Write(e.author);
+}
+
+void MoveCursorDown() {
+  DrawEntry(cursorEntry, cursorRow, false);
+  ++cursorEntry;
+  if (cursorRow == kRows) {
+    console::GotoXY(1, 1);
+    console::DelLine();
+  } else {
+    ++cursorRow;
+  }
+  DrawEntry(cursorEntry, cursorRow, true);
+  PollMusic();
+}
+
+void MoveCursorUp() {
+  DrawEntry(cursorEntry, cursorRow, false);
+  --cursorEntry;
+  if (cursorRow == 1) {
+    console::GotoXY(1, 1);
+    console::InsLine();
+  } else {
+    --cursorRow;
+  }
+  DrawEntry(cursorEntry, cursorRow, true);
+  PollMusic();
+}
+
+// Clears the window and shows entries first.. on rows 1-6; rows past the
+// end of the list stay blank.
+void DrawPage(int first) {
+  console::ClrScr();
+  for (int row = 1; row <= kRows; ++row) {
+    int n = first + row - 1;
+    if (n >= 1 && n <= EntryCount) DrawEntry(n, row, row == cursorRow);
+  }
+}
+
+// A list shorter than a page is shown from row 1 with the highlight on its
+// last entry.
+bool ShortListToEnd() {
+  if (EntryCount >= kRows) return false;
+  cursorEntry = EntryCount;
+  cursorRow = EntryCount;
+  DrawPage(1);
+  return true;
+}
+
+void PageDown() {
+  if (ShortListToEnd()) return;
+  const int e = cursorEntry, r = cursorRow, n = EntryCount;
+  if (e >= n - 12) {
+    cursorEntry = n - 6 + r;
+    DrawPage(n - 5);
+  } else {
+    cursorEntry = e + 6;
+    DrawPage(e + 7 - r);
+  }
+}
+
+void PageUp() {
+  const int e = cursorEntry, r = cursorRow;
+  if (e <= 12) {
+    cursorEntry = r;
+    DrawPage(1);
+  } else {
+    cursorEntry = e - 6;
+    DrawPage(e - r - 5);
+  }
+}
+
+void End() {
+  if (ShortListToEnd()) return;
+  cursorEntry = EntryCount;
+  cursorRow = kRows;
+  DrawPage(EntryCount - 5);
+}
+
+void Home() {
+  console::ClrScr();
+  DrawFirstPage();
+  cursorEntry = 1;
+  cursorRow = 1;
+}
+
+void Refuse() {
+  console::Sound(440);
+  console::Delay(60);
+  console::NoSound();
+}
+
+void ToggleTag() {
+  FileEntry& e = FileList[cursorEntry];
+  if (e.tag != ' ') {
+    e.tag = ' ';
+  } else if (!IsDirectory(e) && !IsDrive(e)) {
+    // Tag numbers are bytes; once they run out, further tags are refused so
+    // the viewing order stays intact.
+    if (TagCounter > 0xFF) {
+      Refuse();
+    } else {
+      e.tag = static_cast<std::uint8_t>(TagCounter++);
+    }
+  }
+  if (cursorEntry == EntryCount && cursorEntry > 1) {
+    MoveCursorUp();
+  } else if (cursorEntry < EntryCount) {
+    MoveCursorDown();
+  }
+}
+
+// Slides the help panel in over rows 1-15, or the title screen back, one
+// row per vertical retrace.
+void ToggleHelpPanel() {
+  const std::uint8_t* source = HelpVisible ? TitleScreen : HelpScreen;
+  for (int k = 1; k <= 15; ++k) {
+    while (!(pc::In(0x3DA) & 0x08)) {
+    }
+    PollMusic();
+    pc::video::CopyToText((15 - k) * 160, source, k * 160);
+  }
+  if (source == TitleScreen) {
+    console::Window(1, 1, 80, 25);
+    console::TextColor(11);
+    console::GotoXY(40, 11);
+    console::Write("0.2c");
+    SetListWindow();
+  }
+  HelpVisible = !HelpVisible;
+}
+
+}  // namespace
+
+void SetListWindow() { console::Window(6, 18, 76, 23); }
+
+void DrawEntry(int n, int row, bool highlighted) {
+  const FileEntry& e = FileList[n];
+  console::TextColor(e.tag == ' ' ? 7 : 8);
+  if (highlighted) console::TextColor(15);
+  DrawEntryRow(e, row);
+}
+
+void DrawFirstPage() {
+  SetListWindow();
+  for (int n = 1; n <= kRows && n <= EntryCount; ++n) DrawEntry(n, n, n == 1);
+}
+
 void RunBrowser() {
+  cursorEntry = 1;
+  cursorRow = 1;
+  HelpVisible = false;
+  unsigned char key = 0;
   for (;;) {
-    while (!console::KeyPressed()) PollMusic();
-    if (console::ReadKey() == 27) return;
+    if (key == kEsc) return;
+    if (key == kF1) {
+      ToggleHelpPanel();
+      key = 0;
+    }
+    if (console::KeyPressed()) {
+      key = static_cast<unsigned char>(console::ReadKey());
+      if (key == 0) key = static_cast<unsigned char>(console::ReadKey());
+    }
+    // A key whose condition fails stays until the next key replaces it.
+    const bool notLast = cursorEntry < EntryCount, notFirst = cursorEntry > 1;
+    if (key == kDown && notLast) {
+      MoveCursorDown();
+      key = 0;
+    } else if (key == kUp && notFirst) {
+      MoveCursorUp();
+      key = 0;
+    } else if (key == kPageDown && notLast) {
+      PageDown();
+      key = 0;
+    } else if (key == kPageUp && notFirst) {
+      PageUp();
+      key = 0;
+    } else if (key == kHome && notFirst) {
+      Home();
+      key = 0;
+    } else if (key == kEnd && notLast) {
+      End();
+      key = 0;
+    } else if (key == kSpace && EntryCount >= 1) {
+      ToggleTag();
+      key = 0;
+    } else if (key == kEnter && EntryCount >= 1) {
+      key = 0;
+      OpenEntry(cursorEntry, cursorRow);
+    }
+    PollMusic();
   }
 }
 

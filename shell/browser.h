@@ -12,4 +12,10 @@ void DrawFirstPage();
 // Runs until Esc.
 void RunBrowser();
 
+// The list window inside the title screen's box: columns 6-76, rows 18-23.
+void SetListWindow();
+// Draws entry n on window row `row`: grey, dark grey when tagged, white
+// when highlighted.
+void DrawEntry(int n, int row, bool highlighted);
+
 }  // namespace shell

@@ -1,0 +1,183 @@
+// The list scans: drives without touching a disk, the directories and the
+// files of the current directory, with SAUCE, GIF and MOD descriptions.
+#include "shell/file_list.h"
+
+#include <string>
+
+#include "pc/dos.h"
+#include "pc/host.h"
+#include "shell/browser.h"
+#include "shell/shell.h"
+
+namespace shell {
+
+FileEntry FileList[kMaxEntries + 1];
+int EntryCount = 0;
+int TagCounter = kFirstTag;
+char LastDrive = 0;
+bool DriveSwitching = false;
+
+namespace {
+
+constexpr int kReadPastEnd = 100;  // run-time error "disk read error"
+
+void Check(int error) {
+  if (error != 0) pc::Exit(error);
+}
+
+void Append(std::string_view name, std::string_view description, std::string_view author) {
+  FileEntry& e = FileList[++EntryCount];
+  e.name.assign(name.substr(0, kNameMax));
+  e.tag = ' ';
+  e.description.assign(description.substr(0, kDescriptionMax));
+  e.author.assign(author.substr(0, kAuthorMax));
+}
+
+void ScanPoll() {
+  if (!DriveSwitching) PollMusic();
+}
+
+// Reads up to n bytes; a read error counts as nothing read.
+long ReadSome(int handle, void* buf, std::uint32_t n) {
+  long got = pc::dos::Read(handle, buf, n);
+  return got < 0 ? 0 : got;
+}
+
+}  // namespace
+
+std::string LastThree(std::string_view name) {
+  if (name.size() < 3) return {};
+  std::string out(name.substr(name.size() - 3));
+  for (char& c : out)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return out;
+}
+
+bool IsDrive(const FileEntry& e) { return e.description == "Drive"; }
+bool IsDirectory(const FileEntry& e) { return e.description == "Directory"; }
+
+void ScanDrives() {
+  TagCounter = kFirstTag;
+  std::string here;
+  Check(pc::dos::GetCurrentDirectory(-1, here));
+  for (int d = 0; d < 26; ++d) {
+    // Selecting a drive and reading it back never touches the disk, so an
+    // empty floppy drive costs nothing here.
+    pc::dos::SelectDrive(d);
+    if (pc::dos::CurrentDrive() == d) LastDrive = static_cast<char>('A' + d);
+    ScanPoll();
+  }
+  for (char letter = 'A'; letter <= LastDrive && EntryCount < kMaxEntries; ++letter) {
+    const char name[] = {letter, ':'};
+    Append(std::string_view(name, 2), "Drive", "");
+    ScanPoll();
+  }
+  Check(pc::dos::ChangeDirectory(here));
+}
+
+void ScanDirectories() {
+  pc::dos::SearchRec rec;
+  // Any search error ends the scan, not only "no more files".
+  for (int error = pc::dos::FindFirst("*.*", pc::dos::kAttrDirectory, rec); error == 0;
+       error = pc::dos::FindNext(rec)) {
+    if ((rec.attr & pc::dos::kAttrDirectory) && rec.name != ".") {
+      if (EntryCount >= kMaxEntries) break;
+      Append(rec.name, "Directory", "");
+    }
+    ScanPoll();
+  }
+}
+
+void ScanFiles() {
+  pc::dos::SearchRec rec;
+  int error = pc::dos::FindFirst("*.*", pc::dos::kAttrArchive, rec);
+  while (EntryCount < kMaxEntries && !rec.name.empty() && error == 0) {
+    FileInfo info;
+    switch (rec.attr) {
+      case 0x01: case 0x02: case 0x04: case 0x08: case 0x10:
+        break;  // a lone attribute bit: a read-only file without archive bit
+      default: {
+        info = ReadSauce(rec.name);
+        std::string kind = LastThree(rec.name);
+        if (kind == "GIF") info = ReadGifInfo(rec.name);
+        if (kind == "MOD") info = ReadModInfo(rec.name);
+      }
+    }
+    Append(rec.name, info.description, info.author);
+    error = pc::dos::FindNext(rec);
+    ScanPoll();
+  }
+}
+
+FileInfo ReadSauce(const std::string& name) {
+  FileInfo info;
+  int handle = pc::dos::Open(name);
+  if (handle < 0) return info;
+  long size = pc::dos::Size(handle);
+  if (size < 0) pc::Exit(static_cast<int>(-size));
+  if (size > 128) {
+    long pos = pc::dos::Seek(handle, static_cast<std::uint32_t>(size - 128));
+    if (pos < 0) pc::Exit(static_cast<int>(-pos));
+    char record[128];
+    long got = pc::dos::Read(handle, record, sizeof record);
+    if (got < 0) pc::Exit(static_cast<int>(-got));
+    if (got != sizeof record) pc::Exit(kReadPastEnd);
+    if (std::string_view(record, 5) == "SAUCE") {
+      info.description.assign(record + 7, 35);
+      info.author.assign(record + 42, 20);
+    }
+  }
+  Check(pc::dos::Close(handle));
+  return info;
+}
+
+// A GIF or MOD file that cannot be opened or read simply gets no
+// description; the scan goes on.
+FileInfo ReadGifInfo(const std::string& name) {
+  FileInfo info;
+  PollMusic();
+  int handle = pc::dos::Open(name);
+  if (handle < 0) return info;
+  PollMusic();
+  unsigned char header[11];
+  long got = ReadSome(handle, header, 6);
+  PollMusic();
+  if (got == 6) got += ReadSome(handle, header + 6, 5);
+  pc::dos::Close(handle);
+  PollMusic();
+  if (got == 11 && header[0] == 'G' && header[1] == 'I' && header[2] == 'F') {
+    unsigned width = header[6] | header[7] << 8, height = header[8] | header[9] << 8;
+    unsigned colours = 2u << (header[10] & 7);
+    info.description = std::to_string(width) + "x" + std::to_string(height) + "x" + std::to_string(colours);
+    PollMusic();
+  }
+  return info;
+}
+
+FileInfo ReadModInfo(const std::string& name) {
+  FileInfo info;
+  PollMusic();
+  int handle = pc::dos::Open(name);
+  if (handle < 0) return info;
+  PollMusic();
+  char song[20];
+  long got = ReadSome(handle, song, sizeof song);
+  PollMusic();
+  if (got == sizeof song) info.description.assign(song, sizeof song);
+  pc::dos::Close(handle);
+  PollMusic();
+  return info;
+}
+
+void RebuildList() {
+  EntryCount = 0;
+  ScanDrives();
+  ScanDirectories();
+  ScanFiles();
+}
+
+void ClearTags() {
+  for (auto& e : FileList) e.tag = ' ';
+}
+
+}  // namespace shell

@@ -1,0 +1,165 @@
+// Enter in the browser: drive and directory changes, and the dispatch of a
+// file (or of every tagged file) to the viewer for its kind.
+#include "shell/open_entry.h"
+
+#include <cstdint>
+
+#include "gif/gif_view.h"
+#include "pc/dos.h"
+#include "pc/host.h"
+#include "pc/video.h"
+#include "rip/rip_view.h"
+#include "shell/browser.h"
+#include "shell/console.h"
+#include "shell/screens.h"
+#include "shell/shell.h"
+#include "sound/adlib.h"
+#include "sound/mod_screen.h"
+#include "textview/text_viewer.h"
+
+namespace shell {
+namespace {
+
+std::uint8_t SavedScreen[kScreenBytes];
+
+std::string CurrentDirectory() {
+  std::string dir;
+  if (int error = pc::dos::GetCurrentDirectory(-1, dir)) pc::Exit(error);
+  return dir;
+}
+
+void OpenDrive(const FileEntry& e, int& cursorEntry, int& cursorRow) {
+  DriveSwitching = true;
+  EntryCount = 0;
+  PollMusic();
+  ScanDrives();
+  const int d = e.name[0] - 'A';
+  if (d <= 1) {
+    if (FloppyReady(d)) pc::dos::ChangeDirectory(e.name);
+  } else if (pc::dos::ChangeDirectory(e.name) == 0 && DriveDirectory(d) == " ") {
+    // The drive's own directory as the user left it, restored at exit.
+    DriveDirectory(d) = CurrentDirectory();
+  }
+  ScanDirectories();
+  ScanFiles();
+  PollMusic();
+  SetListWindow();
+  console::ClrScr();
+  cursorRow = 1;
+  cursorEntry = 1;
+  DrawFirstPage();
+}
+
+void OpenDirectory(const FileEntry& e, int& cursorEntry, int& cursorRow) {
+  // A directory that vanished since the scan: the list is rebuilt for the
+  // directory that stays current.
+  pc::dos::ChangeDirectory(e.name);
+  cursorRow = 1;
+  cursorEntry = 1;
+  RebuildList();
+  SetListWindow();
+  console::ClrScr();
+  DrawFirstPage();
+}
+
+bool AnyTagged() {
+  for (int n = 1; n <= EntryCount; ++n)
+    if (FileList[n].tag != ' ') return true;
+  return false;
+}
+
+bool ModAllowed() {
+  if (SoundOn) return true;
+  const std::string& arg = FirstArgument();
+  if (arg == "/nosound") return true;
+  if (arg == "/NOSOUND") return sound::DetectAdLib();
+  return false;
+}
+
+}  // namespace
+
+bool FloppyReady(int drive) {
+  // BIOS verify of the first sector; no disk means not ready, at once.
+  return pc::dos::FloppyReady(drive);
+}
+
+void OpenEntry(int& cursorEntry, int& cursorRow) {
+  DriveSwitching = false;
+  const FileEntry& e = FileList[cursorEntry];
+  if (IsDrive(e)) {
+    OpenDrive(e, cursorEntry, cursorRow);
+  } else if (IsDirectory(e)) {
+    OpenDirectory(e, cursorEntry, cursorRow);
+  } else {
+    pc::video::CopyFromText(0, SavedScreen, kScreenBytes);
+    if (AnyTagged()) {
+      ViewTaggedFiles();
+    } else {
+      ViewFile(e);
+    }
+    PollMusic();
+    pc::video::CopyToText(0, SavedScreen, kScreenBytes);
+    SetListWindow();
+  }
+  std::string dir = CurrentDirectory();
+  console::Window(1, 1, 80, 25);
+  DrawDirectoryLine(dir);
+  SetListWindow();
+}
+
+void ViewFile(const FileEntry& e) {
+  const std::string kind = e.name.size() >= 3 ? e.name.substr(e.name.size() - 3) : std::string();
+  if (kind == "ANS" || kind == "ASC" || kind == "LIT" || kind == "TXT" || kind == "LST" || kind == "NFO") {
+    PollMusic();
+    textview::ViewTextFile(e.name);
+    PollMusic();
+  } else if (kind == "RIP") {
+    PollMusic();
+    rip::ViewRipFile(e.name);
+    PollMusic();
+  } else if (kind == "GIF") {
+    PollMusic();
+    gif::ViewGifFile(e.name);
+    PollMusic();
+  } else if (kind == "MOD") {
+    PollMusic();
+    if (ModAllowed()) {
+      sound::PlayModFile(e.name);
+    } else {
+      NoSoundNotice();
+    }
+    PollMusic();
+  } else {
+    textview::ViewTextFile(e.name);  // the callers poll afterwards
+  }
+}
+
+void ViewTaggedFiles() {
+  // Every entry of the list takes part, wherever it stands.
+  for (int t = kFirstTag; t < TagCounter; ++t) {
+    for (int n = 1; n <= EntryCount; ++n) {
+      if (FileList[n].tag == t) {
+        ViewFile(FileList[n]);
+        break;
+      }
+    }
+    PollMusic();
+  }
+}
+
+void NoSoundNotice() {
+  console::TextColor(15);
+  console::ClrScr();
+  console::WriteLn("No Sound Card Present");
+  console::WriteLn("Please notify No one via Quoxnet if");
+  console::WriteLn("you do have a sound card, and it repeatedly");
+  console::WriteLn("says that no card is present.");
+  console::ReadKey();
+}
+
+std::string FitDirectoryText(const std::string& directory) {
+  if (directory.size() <= 72) return directory;
+  return "..." + directory.substr(directory.size() - 69);
+}
+
+}  // namespace shell

@@ -1,0 +1,25 @@
+// What Enter does in the browser: change drive, enter a directory, or show
+// the highlighted file (or all tagged files) in the viewer for its kind.
+#pragma once
+#include <string>
+
+#include "shell/file_list.h"
+
+namespace shell {
+
+// Opens the highlighted entry; a drive or directory change rebuilds the list
+// and puts the highlight back on entry 1.
+void OpenEntry(int& cursorEntry, int& cursorRow);
+// True when floppy drive 0 (A:) or 1 (B:) holds a readable disk.
+bool FloppyReady(int drive);
+void ViewFile(const FileEntry& e);
+// Shows every tagged file in the order the tags were handed out.
+void ViewTaggedFiles();
+void NoSoundNotice();
+
+// The directory text as the directory line shows it: one longer than 72
+// characters becomes "..." and its last 69 characters, so the line always
+// fits between the frame's corners.
+std::string FitDirectoryText(const std::string& directory);
+
+}  // namespace shell
