@@ -151,7 +151,9 @@ void FadeInLogo() {
 }
 
 // Waits for the start of the next vertical retrace (or the one under way),
-// so the fire moves at one frame per refresh however fast the host is.
+// so the fire moves at one frame per refresh however fast the host is. It
+// follows the copy: a key poll after it may idle through the retrace, and the
+// next copy then still belongs to the next frame.
 void WaitRetrace() {
   while (!(pc::In(0x3DA) & 0x08)) {
   }
@@ -305,8 +307,8 @@ void FireFrame() {
   for (int c = 0; c < kScreenWidth - 1; ++c)
     if (Random(7) == 1) bottom[c] = 0;
   SpreadFire(b);
-  WaitRetrace();
   pc::video::CopyToA000(kFireScreenOffset, b, kFireCopyBytes);
+  WaitRetrace();
 }
 
 std::uint8_t* FireBuffer() { return fire_buffer.get(); }
