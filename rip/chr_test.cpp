@@ -1,0 +1,145 @@
+// Stroked-font images: our writer and reader agree, damaged images are refused,
+// and a font file on the font path is found and used.
+#include "rip/chr.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "pc/config.h"
+#include "pc/host.h"
+#include "pc/video.h"
+#include "rip/graph.h"
+
+namespace {
+
+chr::Font Sample() {
+  chr::Font f;
+  f.name = "SCRI";
+  f.first = 'A';
+  f.cap = 20, f.baseline = 0, f.descender = -6;
+  // 'A': a tent; 'B': one extreme stroke; 'C': nothing but a width.
+  f.glyphs.push_back({12, {{chr::Op::Move, 0, 0}, {chr::Op::Draw, 6, 20}, {chr::Op::Draw, 12, 0}}});
+  f.glyphs.push_back({63, {{chr::Op::Move, -64, -64}, {chr::Op::Draw, 63, 63}}});
+  f.glyphs.push_back({5, {}});
+  return f;
+}
+
+TEST(Chr, WriterAndReaderRoundTrip) {
+  const chr::Font f = Sample();
+  const auto image = chr::Write(f, "test font");
+  const auto back = chr::Parse(image);
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->name, "SCRI");
+  EXPECT_EQ(back->first, 'A');
+  EXPECT_EQ(back->cap, 20);
+  EXPECT_EQ(back->descender, -6);
+  ASSERT_EQ(back->glyphs.size(), 3u);
+  for (std::size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(back->glyphs[i].width, f.glyphs[i].width);
+    ASSERT_EQ(back->glyphs[i].strokes.size(), f.glyphs[i].strokes.size());
+    for (std::size_t k = 0; k < f.glyphs[i].strokes.size(); ++k) {
+      EXPECT_EQ(back->glyphs[i].strokes[k].op, f.glyphs[i].strokes[k].op);
+      EXPECT_EQ(back->glyphs[i].strokes[k].x, f.glyphs[i].strokes[k].x);
+      EXPECT_EQ(back->glyphs[i].strokes[k].y, f.glyphs[i].strokes[k].y);
+    }
+  }
+  EXPECT_EQ(back->Find('@'), nullptr);
+  EXPECT_NE(back->Find('C'), nullptr);
+  EXPECT_EQ(back->Find('D'), nullptr);
+}
+
+TEST(Chr, DamagedImagesAreRefused) {
+  const auto good = chr::Write(Sample(), "x");
+  ASSERT_TRUE(chr::Parse(good));
+  // Every truncation loses at least the last glyph's end mark.
+  for (std::size_t n = 0; n < good.size(); ++n)
+    EXPECT_FALSE(chr::Parse(std::span(good).first(n))) << n;
+  struct Case {
+    const char* what;
+    std::size_t at;
+    std::uint8_t value;
+  } cases[] = {{"signature", 0, 'Q'},      {"stroke marker", 0x80, '*'}, {"glyph count 0", 0x81, 0},
+               {"first + count > 256", 0x84, 0xFF}, {"stroke offset", 0x86, 0xF0}};
+  for (const Case& c : cases) {
+    auto bad = good;
+    bad[c.at] = c.value;
+    if (c.at == 0x81) bad[0x82] = 0;
+    EXPECT_FALSE(chr::Parse(bad)) << c.what;
+  }
+  std::vector<std::uint8_t> no_end(300, 'a');
+  no_end[0] = 'P', no_end[1] = 'K';
+  EXPECT_FALSE(chr::Parse(no_end));
+}
+
+TEST(Chr, BuiltInFontsParse) {
+  struct Case {
+    std::span<const std::uint8_t> image;
+    const char* name;
+  } cases[] = {{graph::TriplexFontImage(), "TRIP"}, {graph::SmallFontImage(), "LITT"},
+               {graph::SansSerifFontImage(), "SANS"}, {graph::GothicFontImage(), "GOTH"}};
+  for (const Case& c : cases) {
+    const auto f = chr::Parse(c.image);
+    ASSERT_TRUE(f) << c.name;
+    EXPECT_EQ(f->name, c.name);
+    EXPECT_EQ(f->first, 32);
+    EXPECT_EQ(f->glyphs.size(), 95u);
+    EXPECT_TRUE(f->Find('A') && !f->Find('A')->strokes.empty()) << c.name;
+  }
+}
+
+class FontFile : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = std::filesystem::temp_directory_path() / ("qb_chr_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir_);
+    pc::config() = pc::Config{};
+    pc::config().font_path.push_back(dir_);
+    pc::ResetMachine();
+    graph::RegisterBGIdriver(graph::EgaVgaDriver());
+    int driver = graph::VGA, mode = graph::VGAMed;
+    graph::InitGraph(driver, mode, "");
+  }
+  void TearDown() override {
+    graph::CloseGraph();
+    pc::config() = pc::Config{};
+    std::filesystem::remove_all(dir_);
+  }
+  void Put(const std::string& name, const std::vector<std::uint8_t>& bytes) {
+    std::ofstream(dir_ / name, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  }
+  std::filesystem::path dir_;
+};
+
+TEST_F(FontFile, LoadedFromTheFontPath) {
+  Put("scri.chr", chr::Write(Sample(), "fixture"));
+  graph::SetTextStyle(5, graph::HorizDir, 4);
+  graph::TextSettingsType t;
+  graph::GetTextSettings(t);
+  EXPECT_EQ(t.font, 5);
+  EXPECT_EQ(t.charsize, 4);
+  EXPECT_EQ(graph::TextHeight("A"), 26);  // cap 20 to descender -6 at 1:1
+  EXPECT_EQ(graph::TextWidth("AAC"), 29);
+  graph::OutTextXY(0, 0, "A");
+  // The tent's apex sits at the top, its feet on the baseline 20 rows down.
+  EXPECT_NE(graph::GetPixel(6, 0), 0);
+  EXPECT_NE(graph::GetPixel(0, 20), 0);
+  EXPECT_NE(graph::GetPixel(12, 20), 0);
+}
+
+TEST_F(FontFile, DamagedFileFallsBack) {
+  auto image = chr::Write(Sample(), "fixture");
+  image.resize(image.size() - 1);
+  Put("SIMP.CHR", image);
+  graph::SetTextStyle(6, graph::VertDir, 7);
+  graph::TextSettingsType t;
+  graph::GetTextSettings(t);
+  EXPECT_EQ(t.font, graph::DefaultFont);
+  EXPECT_EQ(t.charsize, 1);
+  EXPECT_EQ(t.direction, graph::VertDir);
+  EXPECT_EQ(graph::GraphResult(), graph::grInvalidFont);
+  EXPECT_EQ(graph::GraphErrorMsg(graph::grInvalidFont), "Invalid font file (SIMP.CHR)");
+}
+
+}  // namespace

@@ -1,0 +1,78 @@
+// Shared state and pixel paths of the graphics surface (not for callers).
+#pragma once
+#include <cstdint>
+#include <optional>
+
+#include "pc/video.h"
+#include "rip/chr.h"
+#include "rip/graph.h"
+
+namespace graph::internal {
+
+constexpr int kWidth = 640, kHeight = 350, kBytesPerRow = kWidth / 8;
+
+struct State {
+  bool active = false;
+  int result = grOk;
+  std::string file_name;  // driver or font file named by the last error
+  int previous_mode = pc::video::kModeText;
+  std::string path;       // InitGraph's folder for font and driver files
+
+  ViewPortType view;
+  int cx1 = 0, cy1 = 0, cx2 = kWidth - 1, cy2 = kHeight - 1;  // absolute clip box
+  int x = 0, y = 0;  // current position, viewport-relative
+
+  int color = White, bk_color = Black, write_mode = CopyPut;
+  LineSettingsType line;
+  std::uint16_t line_pattern = 0xFFFF;
+  FillSettingsType fill;
+  std::uint8_t user_fill[8] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+  std::int8_t palette[16] = {};
+  TextSettingsType text;
+};
+
+State& S();
+void Fail(int code);
+
+// Absolute pixel access on the four planes, no clipping.
+inline std::uint8_t* Plane(int p) { return pc::video::Vram() + p * pc::video::kPlaneBytes; }
+inline int Get(int x, int y) {
+  const int at = y * kBytesPerRow + (x >> 3);
+  const std::uint8_t bit = 0x80 >> (x & 7);
+  int c = 0;
+  for (int p = 0; p < 4; ++p)
+    if (Plane(p)[at] & bit) c |= 1 << p;
+  return c;
+}
+inline void Set(int x, int y, int c) {
+  const int at = y * kBytesPerRow + (x >> 3);
+  const std::uint8_t bit = 0x80 >> (x & 7);
+  for (int p = 0; p < 4; ++p) {
+    if (c & (1 << p)) Plane(p)[at] |= bit;
+    else Plane(p)[at] &= static_cast<std::uint8_t>(~bit);
+  }
+}
+inline bool InClip(int ax, int ay) {
+  const State& s = S();
+  return ax >= s.cx1 && ax <= s.cx2 && ay >= s.cy1 && ay <= s.cy2;
+}
+// A viewport-relative pixel, clipped, in copy or exclusive-or.
+inline void Plot(int x, int y, int c, bool xor_mode = false) {
+  const State& s = S();
+  const int ax = x + s.view.x1, ay = y + s.view.y1;
+  if (!InClip(ax, ay)) return;
+  Set(ax, ay, xor_mode ? (Get(ax, ay) ^ c) : c);
+}
+
+// The current fill pattern's row for absolute row y (MSB leftmost).
+std::uint8_t FillRow(int ay);
+// Absolute span x1..x2 on row y in the fill settings, clipped to the clip box.
+void FillSpan(int ay, int ax1, int ax2);
+// The pixels of a line in the line settings (viewport-relative).
+void DrawLine(int x1, int y1, int x2, int y2);
+
+// Text (graph_text.cpp).
+void ReleaseFonts();
+void ResetFonts();
+
+}  // namespace graph::internal
