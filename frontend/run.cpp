@@ -46,6 +46,7 @@ std::string ParseOption(const std::string& arg, Options& o) {
   if (name == "--help" && !has_value) return o.help = true, "";
   if (name == "--version" && !has_value) return o.version = true, "";
   if (name == "--fullscreen" && !has_value) return o.sdl.fullscreen = true, "";
+  if (name == "--frame-stats" && !has_value) return o.sdl.frame_stats = true, "";
   if (!need()) return "option " + name + " needs a value (" + name + "=...)";
   if (name == "--frontend" && Choice(value, {"auto", "sdl", "headless", "terminal"})) return o.frontend = value, "";
   if (name == "--script") return o.script = value, "";
@@ -93,6 +94,7 @@ void PrintHelp(const ProgramInfo& info) {
       "  --adlib=emulated|none, --soundblaster=emulated|none  whether the sound cards answer\n"
       "  --adapter=vga|ega|cga, --vesa=emulated|none  what the video BIOS reports\n"
       "  --font-path=DIR        further folders for stroked-font files (repeatable)\n"
+      "  --frame-stats          at the end, print virtual, changed and presented frame counts\n"
       "  --help, --version\n\n"
       "Script commands: wait MS, key NAME, type TEXT, screenshot FILE.png, dump-text FILE,\n"
       "dump-vram FILE, dump-state FILE, wait-exit MS (times in virtual milliseconds).\n",

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstdio>
 #include <cstring>
 
 #include "frontend/keys.h"
@@ -46,6 +47,10 @@ std::optional<pc::kbd::Key> KeyOf(const SDL_Keysym& k) {
 class SdlHost : public pc::Host {
  public:
   ~SdlHost() override {
+    if (stats_)
+      std::fprintf(stderr, "frames: %llu virtual, %llu changed, %llu presented\n",
+                   static_cast<unsigned long long>(virtual_frames_), static_cast<unsigned long long>(changed_),
+                   static_cast<unsigned long long>(presented_));
     if (audio_) SDL_CloseAudioDevice(audio_);
     if (texture_) SDL_DestroyTexture(texture_);
     if (renderer_) SDL_DestroyRenderer(renderer_);
@@ -58,6 +63,7 @@ class SdlHost : public pc::Host {
       error = std::string("cannot open a window: ") + SDL_GetError();
       return false;
     }
+    stats_ = o.frame_stats;
     int scale = o.scale;
     if (scale <= 0) {
       SDL_Rect usable{0, 0, 1280, 960};
@@ -96,13 +102,11 @@ class SdlHost : public pc::Host {
   }
 
   void OnFrame(const pc::video::Frame& f) override {
+    ++virtual_frames_;
     // Only a changed picture needs rendering and presenting (idle stays idle).
-    if (have_shown_ && f.mode == shown_.mode && f.memory == shown_.memory &&
-        std::memcmp(&f.crtc, &shown_.crtc, sizeof f.crtc) == 0 && f.dac == shown_.dac &&
-        f.attribute_palette == shown_.attribute_palette && f.blink_phase == shown_.blink_phase &&
-        f.cursor_phase == shown_.cursor_phase)
-      return;
+    if (have_shown_ && SamePicture(f, shown_)) return;
     shown_ = f;
+    ++changed_;
     have_shown_ = true;
     dirty_ = true;
   }
@@ -137,6 +141,26 @@ class SdlHost : public pc::Host {
   }
 
  private:
+  // Blink and cursor phases matter only when something blinks or a cursor shows.
+  static bool SamePicture(const pc::video::Frame& a, const pc::video::Frame& b) {
+    if (a.mode != b.mode || a.memory != b.memory || a.crtc.regs != b.crtc.regs ||
+        a.dac != b.dac || a.attribute_palette != b.attribute_palette)
+      return false;
+    if (a.mode != pc::video::kModeText) return true;
+    const auto& c = a.crtc;
+    bool cursor_shown = !(c.cursor_start & 0x20) && (c.cursor_start & 0x1F) <= (c.cursor_end & 0x1F) &&
+                        (c.cursor_end & 0x1F) <= c.max_scan_line;
+    if (a.cursor_phase != b.cursor_phase && cursor_shown) return false;
+    if (a.blink_phase != b.blink_phase) {
+      for (int r = 0; r < 26; ++r)
+        for (int c = 0; c < 80; ++c) {
+          unsigned cell = (a.crtc.start_address + static_cast<unsigned>(r * a.crtc.offset * 2 + c)) & 0x3FFF;
+          if (a.memory[cell * 2 + 1] & 0x80) return false;
+        }
+    }
+    return true;
+  }
+
   std::int64_t RealMicros() const {
     Uint64 d = SDL_GetPerformanceCounter() - start_, f = SDL_GetPerformanceFrequency();
     return static_cast<std::int64_t>(d / f * 1000000 + d % f * 1000000 / f);
@@ -210,7 +234,8 @@ class SdlHost : public pc::Host {
   pc::video::Frame shown_;
   pc::video::Image image_;
   bool have_shown_ = false, dirty_ = false, fullscreen_ = false;
-  std::uint64_t presented_ = 0;
+  std::uint64_t presented_ = 0, virtual_frames_ = 0, changed_ = 0;
+  bool stats_ = false;
 };
 
 }  // namespace

@@ -10,6 +10,7 @@ namespace frontend {
 struct SdlOptions {
   int scale = 0;  // 0 = largest that fits the desktop
   bool fullscreen = false;
+  bool frame_stats = false;  // print frame counts at the end
   std::string title;
 };
 
