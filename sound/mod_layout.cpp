@@ -1,5 +1,7 @@
 #include "sound/mod_layout.h"
 
+#include <algorithm>
+
 namespace sound {
 
 namespace {
@@ -49,13 +51,14 @@ bool ModSizesOf(const std::uint8_t* data, std::size_t size, int instruments, Mod
   return true;
 }
 
-ModLayout ModLayoutOf(const std::uint8_t* data, std::size_t size) {
+ModLayout ModLayoutOf(const std::uint8_t* head, std::size_t head_size, std::uint64_t file_size) {
+  head_size = static_cast<std::size_t>(std::min<std::uint64_t>(head_size, file_size));
   ModSizes s;
-  if (ModSizesOf(data, size, 31, s)) {
-    if (size >= s.needed) return ModLayout::kProTracker;
-    if (size + 4 == s.needed && s.last_sample >= 4) return ModLayout::kProTracker;
+  if (ModSizesOf(head, head_size, 31, s)) {
+    if (file_size >= s.needed) return ModLayout::kProTracker;
+    if (file_size + 4 == s.needed && s.last_sample >= 4) return ModLayout::kProTracker;
   }
-  if (ModSizesOf(data, size, 15, s) && size >= s.needed && PlausibleSoundtracker(data))
+  if (ModSizesOf(head, head_size, 15, s) && file_size >= s.needed && PlausibleSoundtracker(head))
     return ModLayout::kSoundtracker;
   return ModLayout::kNone;
 }

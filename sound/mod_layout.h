@@ -20,13 +20,21 @@ struct ModSizes {
   std::uint32_t last_sample = 0;  // byte length of the last non-empty sample
 };
 
-// Sizes as the 31- or 15-instrument layout reads them; false when the file
-// is shorter than that layout's header.
+// The first 1084 bytes of a module (fewer when the file is shorter).
+constexpr std::size_t kModHeaderBytes = 1084;
+
+// Sizes as the 31- or 15-instrument layout reads them from the first
+// `size` bytes; false when those are shorter than that layout's header.
 bool ModSizesOf(const std::uint8_t* data, std::size_t size, int instruments, ModSizes& out);
 
 // The 31-instrument rule first (a last sample that lacks exactly 4 bytes is
 // accepted, as old trackers wrote them); when it fails, a complete and
-// plausible 15-instrument module.
-ModLayout ModLayoutOf(const std::uint8_t* data, std::size_t size);
+// plausible 15-instrument module. `head` holds the file's first
+// min(file_size, kModHeaderBytes) bytes; nothing beyond them is read.
+ModLayout ModLayoutOf(const std::uint8_t* head, std::size_t head_size, std::uint64_t file_size);
+// The same for a whole file in memory.
+inline ModLayout ModLayoutOf(const std::uint8_t* data, std::size_t size) {
+  return ModLayoutOf(data, size, size);
+}
 
 }  // namespace sound

@@ -2,52 +2,17 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <vector>
+#include <string>
+
+#include "sound/mod_fixtures.h"
 
 namespace sound {
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
-
-struct Spec {
-  int instruments = 31;
-  std::vector<std::uint8_t> orders = {0};  // order entries from the first
-  int song_length = 1;
-  std::vector<std::uint32_t> sample_bytes;  // per instrument, even
-  std::uint8_t volume = 64;
-};
-
-// A module of the given layout with exactly the data its header announces.
-Bytes Module(const Spec& s) {
-  const std::size_t records = 20 + s.instruments * 30;
-  Bytes m(records + 2 + 128 + (s.instruments == 31 ? 4 : 0), 0);
-  std::uint64_t samples = 0;
-  for (std::size_t i = 0; i < s.sample_bytes.size(); ++i) {
-    std::uint8_t* rec = m.data() + 20 + i * 30;
-    rec[22] = (s.sample_bytes[i] / 2) >> 8;
-    rec[23] = (s.sample_bytes[i] / 2) & 0xFF;
-    rec[25] = s.volume;
-    samples += s.sample_bytes[i];
-  }
-  m[records] = static_cast<std::uint8_t>(s.song_length);
-  std::uint8_t highest = 0;
-  for (std::size_t i = 0; i < s.orders.size(); ++i) {
-    m[records + 2 + i] = s.orders[i];
-    highest = std::max(highest, s.orders[i]);
-  }
-  if (s.instruments == 31) std::memcpy(&m[records + 130], "M.K.", 4);
-  m.resize(m.size() + (highest + 1) * 1024 + samples, 0x11);
-  return m;
-}
-
-Bytes Resized(Bytes b, long delta) {
-  b.resize(b.size() + delta, 0x22);
-  return b;
-}
+using fixtures::Bytes;
+using fixtures::Module;
+using fixtures::Resized;
+using Spec = fixtures::ModSpec;
 
 ModLayout LayoutOf(const Bytes& b) { return ModLayoutOf(b.data(), b.size()); }
 
@@ -80,7 +45,9 @@ TEST(ModLayout, SizeRuleTable) {
 }
 
 TEST(ModLayout, FifteenInstrumentModules) {
-  const Spec st{.instruments = 15, .orders = {0, 1, 0}, .song_length = 3, .sample_bytes = {300, 50}};
+  // Notes in every row put period bytes where the 31-instrument layout
+  // reads its order list, so that rule does not accept these files.
+  const Spec st{.instruments = 15, .orders = {0, 1, 0}, .song_length = 3, .sample_bytes = {300, 50}, .note_every = 1};
   Spec loud = st;
   loud.volume = 65;
   Spec far_pattern = st;
@@ -118,9 +85,8 @@ TEST(ModLayout, SizesOfHeader) {
 }
 
 TEST(ModLayout, DemoModuleIsProTracker) {
-  std::ifstream f(QB_SOURCE_DIR "/demo/BEAMTUNE.MOD", std::ios::binary);
-  ASSERT_TRUE(f) << "demo module missing";
-  const Bytes b{std::istreambuf_iterator<char>(f), {}};
+  const Bytes b = fixtures::DemoModule();
+  ASSERT_GT(b.size(), 1084u) << "demo module missing";
   EXPECT_EQ(LayoutOf(b), ModLayout::kProTracker);
   EXPECT_EQ(std::string(b.begin(), b.begin() + 20), std::string("quillbeam demo 1994\0", 20));
   EXPECT_EQ(std::string(b.end() - 128, b.end() - 121), "SAUCE00");

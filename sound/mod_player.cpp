@@ -1,0 +1,237 @@
+#include "sound/mod_player.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <memory>
+#include <ostream>
+#include <vector>
+
+#include <libopenmpt/libopenmpt.hpp>
+#include <libopenmpt/libopenmpt_ext.hpp>
+
+#include "pc/audio.h"
+#include "pc/config.h"
+#include "pc/dos.h"
+#include "pc/ports.h"
+#include "pc/soundblaster.h"
+#include "sound/mod_layout.h"
+
+namespace sound {
+namespace {
+
+// Conventional memory DOS has left once the viewer is loaded: it keeps its
+// own heap small so that modules fit.
+constexpr std::uint32_t kDefaultFree = 400 * 1024;
+std::uint32_t free_memory = kDefaultFree;
+
+const char* const kNames[kModDeviceCount] = {
+    "PC Speaker           ", "D/A converter on LPT1", "D/A converter on LPT2",
+    "D/A converter on LPT3", "D/A on 1&2   (Stereo)", "D/A on 1&2     (Mono)",
+    "Reserved             ", "Sound Blaster   (2?0)", "Mono D/A User Defined",
+    "Stereo D/A User Def  ", "\"Stereo-on-1\"  (LPT?)", "Disney Snd Src (LPT1)",
+    "Disney Snd Src (LPT2)", "Disney Snd Src (LPT3)", "Quad-on-one    (LPT?)",
+    "No sound             "};
+
+std::array<std::uint16_t, kModDeviceCount> ports{};
+std::uint8_t volumes[4] = {0, 0, 0, 0};
+
+std::unique_ptr<openmpt::module_ext> module;
+openmpt::ext::interactive* interactive = nullptr;
+int playing_device = -1;
+unsigned playing_rate = 0;
+std::vector<float> mono;
+
+// The library's diagnostics go nowhere: the viewer has no log.
+std::ostream& Quiet() {
+  static std::ostream sink(nullptr);
+  return sink;
+}
+
+// The machine has no printer ports, so the printer-port devices stay empty.
+// The speaker and "No sound" are always there; the others need a port.
+constexpr std::uint16_t kAlways = 1;
+
+bool DspAnswers(std::uint16_t base) {
+  pc::Out(base + 0x6, 1);
+  pc::Out(base + 0x6, 0);
+  for (int tries = 0; tries < 100; ++tries)
+    if ((pc::In(base + 0xE) & 0x80) && pc::In(base + 0xA) == 0xAA) return true;
+  return false;
+}
+
+void DspWrite(std::uint16_t base, std::uint8_t value) {
+  for (int tries = 0; tries < 1000 && (pc::In(base + 0xC) & 0x80); ++tries) {
+  }
+  pc::Out(base + 0xC, value);
+}
+
+void ApplyVolumes() {
+  if (!interactive) return;
+  const std::int32_t channels = module->get_num_channels();
+  for (std::int32_t c = 0; c < channels; ++c)
+    interactive->set_channel_volume(c, volumes[c % 4] / 256.0);
+}
+
+std::uint8_t ToDac(float v) {
+  const long s = std::lround(v * 128.0f) + 128;
+  return static_cast<std::uint8_t>(std::clamp(s, 0l, 255l));
+}
+
+void FeedDac(std::uint8_t* out, std::size_t count) {
+  mono.resize(count);
+  const std::size_t got = module ? module->read(static_cast<std::int32_t>(playing_rate), count, mono.data()) : 0;
+  std::fill(mono.begin() + static_cast<long>(got), mono.end(), 0.0f);
+  for (std::size_t i = 0; i < count; ++i) out[i] = ToDac(mono[i]);
+}
+
+void FeedHifi(std::int16_t* out, std::size_t frames) {
+  const std::size_t got = module ? module->read_interleaved_stereo(pc::audio::kRate, frames, out) : 0;
+  std::fill(out + 2 * got, out + 2 * frames, std::int16_t{0});
+}
+
+// DOS allocation: a block takes its size in 16-byte paragraphs plus one for
+// its arena header.
+bool Allocate(std::uint64_t bytes, std::uint64_t& used) {
+  used += (bytes + 15) / 16 * 16 + 16;
+  return used <= free_memory;
+}
+
+// Walks the blocks as the loader reads them: the header with all patterns,
+// then each sample; each must be obtained and then filled from the file.
+ModResult LoadResult(const std::uint8_t* head, std::size_t head_size, std::uint64_t file_size,
+                     int instruments) {
+  ModSizes s;
+  if (!ModSizesOf(head, head_size, instruments, s)) return kModNotAMod;
+  std::uint64_t used = 0;
+  std::uint64_t end = s.header + std::uint64_t{s.patterns} * 1024;
+  if (!Allocate(end, used)) return kModOutOfMemory;
+  if (file_size < end) return kModNotAMod;
+  for (int i = 0; i < instruments; ++i) {
+    const std::uint8_t* rec = head + 20 + i * 30;
+    const std::uint32_t bytes = 2 * ((std::uint32_t{rec[22]} << 8) | rec[23]);
+    if (bytes == 0) continue;
+    if (!Allocate(bytes, used)) return kModOutOfMemory;
+    end += bytes;
+    if (file_size < end && !(end == s.needed && file_size + 4 == end && bytes >= 4)) return kModNotAMod;
+  }
+  return kModPlaying;
+}
+
+int Fallback(int device) {
+  device = std::clamp(device, 0, kModDeviceCount - 1);
+  for (int i = 0; i < kModDeviceCount; ++i) {
+    const int d = (device + i) % kModDeviceCount;
+    if (ports[d]) return d;
+  }
+  return kModNoSound;
+}
+
+}  // namespace
+
+std::string ModDeviceName(int device) {
+  if (device < 0 || device >= kModDeviceCount) return {};
+  std::string name = kNames[device];
+  if (device == kModSoundBlaster && ports[device])
+    name[18] = static_cast<char>('0' + ((ports[device] >> 4) & 0xF));
+  return name;
+}
+
+std::uint16_t ModDevicePort(int device) {
+  return device >= 0 && device < kModDeviceCount ? ports[device] : 0;
+}
+
+void ModDetectDevices() {
+  ports.fill(0);
+  ports[0] = kAlways;
+  ports[kModNoSound] = kAlways;
+  for (std::uint16_t base = 0x210; base <= 0x260; base += 0x10) {
+    if (DspAnswers(base)) {
+      ports[kModSoundBlaster] = base;
+      DspWrite(base, 0xD1);
+      break;
+    }
+  }
+}
+
+void ModSetVolumes(std::uint8_t v1, std::uint8_t v2, std::uint8_t v3, std::uint8_t v4) {
+  pc::audio::Sync();  // the new volumes start at this sample
+  volumes[0] = v1;
+  volumes[1] = v2;
+  volumes[2] = v3;
+  volumes[3] = v4;
+  ApplyVolumes();
+}
+
+ModResult ModPlay(const std::string& name, int device, unsigned rate, int skip_volume_slides,
+                  int end_mode) {
+  (void)skip_volume_slides;
+  if (module) return kModAlreadyPlaying;
+  const int handle = pc::dos::Open(name);
+  if (handle < 0) return kModNotAMod;
+  const long size = pc::dos::Size(handle);
+  std::uint8_t head[kModHeaderBytes] = {};
+  const long head_read = size > 0 ? pc::dos::Read(handle, head, kModHeaderBytes) : 0;
+  const std::uint64_t file_size = size > 0 ? static_cast<std::uint64_t>(size) : 0;
+  const std::size_t head_size = head_read > 0 ? static_cast<std::size_t>(head_read) : 0;
+
+  const ModLayout layout = ModLayoutOf(head, head_size, file_size);
+  const int instruments = layout == ModLayout::kSoundtracker ? 15 : 31;
+  // A file that fails the size rule still meets the loader's order of
+  // blocks: memory for a block runs out before the file does, or not.
+  ModResult result = LoadResult(head, head_size, file_size, instruments);
+  if (layout == ModLayout::kNone && result == kModPlaying) result = kModNotAMod;
+  std::vector<std::uint8_t> bytes;
+  if (result == kModPlaying) {
+    ModSizes s;
+    ModSizesOf(head, head_size, instruments, s);
+    bytes.resize(static_cast<std::size_t>(std::min<std::uint64_t>(file_size, s.needed)));
+    std::copy(head, head + std::min(head_size, bytes.size()), bytes.begin());
+    std::size_t at = std::min(head_size, bytes.size());
+    while (at < bytes.size()) {
+      const long n = pc::dos::Read(handle, bytes.data() + at, static_cast<std::uint32_t>(bytes.size() - at));
+      if (n <= 0) break;
+      at += static_cast<std::size_t>(n);
+    }
+    if (at < bytes.size()) result = kModNotAMod;
+  }
+  pc::dos::Close(handle);
+  if (result != kModPlaying) return result;
+
+  try {
+    auto m = std::make_unique<openmpt::module_ext>(bytes, Quiet());
+    m->set_repeat_count(end_mode == 4 ? -1 : 0);
+    interactive = static_cast<openmpt::ext::interactive*>(m->get_interface(openmpt::ext::interactive_id));
+    module = std::move(m);
+  } catch (const std::exception&) {
+    // A file the library cannot make sense of holds no module for us either.
+    interactive = nullptr;
+    return kModNotAMod;
+  }
+  ApplyVolumes();
+  playing_device = Fallback(device);
+  playing_rate = std::clamp(rate, 1000u, pc::audio::kRate);
+  if (playing_device == kModSoundBlaster) {
+    if (pc::config().mod_hifi)
+      pc::sb::StartHifiStream(FeedHifi);
+    else
+      pc::sb::StartDacStream(playing_rate, FeedDac);
+  }
+  return kModPlaying;
+}
+
+void ModStop() {
+  if (!module) return;
+  pc::audio::Sync();
+  if (playing_device == kModSoundBlaster) pc::sb::StopStream();
+  module.reset();
+  interactive = nullptr;
+  playing_device = -1;
+}
+
+int ModPlayingDevice() { return playing_device; }
+
+void ModSetFreeMemory(std::uint32_t bytes) { free_memory = bytes; }
+std::uint32_t ModDefaultFreeMemory() { return kDefaultFree; }
+
+}  // namespace sound
