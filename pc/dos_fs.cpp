@@ -1,0 +1,607 @@
+// DOS file services over the host file system, read only.
+//
+// Choices where DOS itself leaves room or the host differs:
+// - LASTDRIVE (DriveCount) is the highest existing drive letter + 1, at
+//   least 3 (C:). The program's own extra drive is not counted.
+// - A search that matches nothing in an existing directory reports 18 (no
+//   more files), as DOS 3 and later do; a missing directory 3.
+// - An empty floppy drive can be selected and has "A:\" as its current
+//   directory; anything that would read its disk fails with 3.
+// - A directory that cannot be listed and entered (no read or search
+//   permission) cannot be made current (5); searching it gives 5.
+// - Opening a directory, a device, a FIFO, a socket, a broken link or a file
+//   of 4 GiB or more gives 5. Dotfiles do not exist for DOS (2).
+// - A file's size is taken when it is opened, as DOS keeps it in its file
+//   table; reads stop there even if the host file grows.
+// - Special host entries (FIFOs, devices, ...) get their short names after
+//   all files and directories, so they never change a visible name.
+// - Close returns 0 or -6 for a bad handle, like the other file calls.
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "pc/config.h"
+#include "pc/dos.h"
+#include "pc/dos_names.h"
+
+namespace pc::dos {
+namespace {
+
+constexpr std::size_t kMaxDosPath = 66;  // "C:\" + directories, as DOS's CDS holds
+constexpr int kFirstHandle = 5;          // 0-4 are the standard devices
+constexpr int kHandleCount = 20;         // the default handle table of a program
+constexpr std::size_t kCachedEntryLimit = 200000;
+
+enum class Kind : std::uint8_t { kFile, kDir, kSpecial };
+
+struct Entry {
+  std::string host;  // host name
+  std::string key;   // 11-character short name
+  std::string name;  // short name as shown, "LONGNA~1.ANS"
+  Kind kind = Kind::kFile;
+  std::uint32_t size = 0;
+};
+
+struct Stamp {
+  dev_t dev = 0;
+  ino_t ino = 0;
+  timespec mtime{}, ctime{};
+  bool operator==(const Stamp& o) const {
+    return dev == o.dev && ino == o.ino && mtime.tv_sec == o.mtime.tv_sec &&
+           mtime.tv_nsec == o.mtime.tv_nsec && ctime.tv_sec == o.ctime.tv_sec &&
+           ctime.tv_nsec == o.ctime.tv_nsec;
+  }
+};
+
+Stamp StampOf(const struct stat& st) { return {st.st_dev, st.st_ino, st.st_mtim, st.st_ctim}; }
+
+// One host directory as DOS sees it, in host byte order.
+struct Listing {
+  std::string host_path;
+  bool loaded = false;
+  Stamp stamp;
+  std::vector<Entry> entries;
+  std::unordered_map<std::string, std::uint32_t> by_key;
+};
+
+struct Drive {
+  bool present = false;  // selectable: a floppy slot or a mapped letter
+  std::string root;      // host folder; empty = no disk
+  std::vector<std::string> host_dirs, dos_dirs;  // current directory below root
+};
+
+// A directory on a drive, by its host names and their short names.
+struct Location {
+  int drive = 0;
+  std::vector<std::string> host, dos;
+};
+
+struct OpenFile {
+  int fd = -1;
+  std::uint32_t size = 0;
+};
+
+Drive drives[26];
+int current_drive = 2;
+int program_drive = -1;  // extra letter mapping the program's folder, if any
+bool program_path_known = false;
+std::string program_path;
+OpenFile files[kHandleCount];
+
+std::vector<std::unique_ptr<Listing>> listings;  // index = dir_id of a search
+std::unordered_map<std::string, int> listing_ids;
+std::size_t cached_entries = 0;
+
+int ErrnoToDos(int e, int not_found) {
+  if (e == EACCES || e == EPERM) return kAccessDenied;
+  if (e == EMFILE || e == ENFILE) return kTooManyOpenFiles;
+  return not_found;
+}
+
+std::string Join(const std::string& dir, const std::string& name) {
+  return dir.empty() || dir.back() == '/' ? dir + name : dir + "/" + name;
+}
+
+std::string HostDir(const Location& loc) {
+  std::string path = drives[loc.drive].root;
+  for (const auto& h : loc.host) path = Join(path, h);
+  return path;
+}
+
+std::string DosPath(int drive, const std::vector<std::string>& dirs) {
+  std::string path = std::string(1, static_cast<char>('A' + drive)) + ":\\";
+  for (std::size_t i = 0; i < dirs.size(); ++i) path += (i ? "\\" : "") + dirs[i];
+  return path;
+}
+
+std::size_t DosPathLength(const std::vector<std::string>& dirs) {
+  std::size_t n = 3;
+  for (const auto& d : dirs) n += d.size() + 1;
+  return dirs.empty() ? n : n - 1;
+}
+
+void DropCachedListings(const Listing* keep) {
+  for (auto& l : listings) {
+    if (l.get() == keep || !l->loaded) continue;
+    cached_entries -= l->entries.size();
+    l->loaded = false;
+    l->entries = {};
+    l->by_key = {};
+  }
+}
+
+// Reads a directory into `l`. Entries that cannot be examined are kept as
+// special entries; the listing itself only fails when the directory cannot
+// be opened.
+int ReadListing(Listing& l) {
+  int fd = open(l.host_path.c_str(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return ErrnoToDos(errno, kPathNotFound);
+  struct stat st;
+  DIR* dir = fstat(fd, &st) == 0 ? fdopendir(fd) : nullptr;
+  if (!dir) {
+    int e = errno;
+    close(fd);
+    return ErrnoToDos(e, kPathNotFound);
+  }
+  std::vector<Entry> entries;
+  while (dirent* d = readdir(dir)) {
+    if (d->d_name[0] == '.') continue;
+    Entry e;
+    e.host = d->d_name;
+    struct stat es;
+    if (fstatat(fd, d->d_name, &es, 0) == 0) {
+      e.kind = S_ISREG(es.st_mode) ? Kind::kFile : S_ISDIR(es.st_mode) ? Kind::kDir : Kind::kSpecial;
+      if (e.kind == Kind::kFile)
+        e.size = static_cast<std::uint32_t>(std::min<off_t>(es.st_size, 0xFFFFFFFF));
+    } else if (errno == EACCES && (d->d_type == DT_REG || d->d_type == DT_DIR)) {
+      e.kind = d->d_type == DT_REG ? Kind::kFile : Kind::kDir;
+    } else {
+      e.kind = Kind::kSpecial;
+    }
+    entries.push_back(std::move(e));
+  }
+  closedir(dir);
+  std::sort(entries.begin(), entries.end(),
+            [](const Entry& a, const Entry& b) { return a.host < b.host; });
+
+  names::ShortNamer namer;
+  for (bool special : {false, true}) {
+    std::vector<std::string_view> hosts;
+    std::vector<std::size_t> index;
+    for (std::size_t i = 0; i < entries.size(); ++i)
+      if ((entries[i].kind == Kind::kSpecial) == special) {
+        hosts.push_back(entries[i].host);
+        index.push_back(i);
+      }
+    std::vector<std::string> keys = namer.Name(hosts);
+    for (std::size_t i = 0; i < keys.size(); ++i) entries[index[i]].key = std::move(keys[i]);
+  }
+  // An entry left without a name (a million collisions) does not exist for DOS.
+  std::erase_if(entries, [](const Entry& e) { return e.key.empty(); });
+
+  if (cached_entries + entries.size() > kCachedEntryLimit) DropCachedListings(&l);
+  cached_entries -= l.entries.size();
+  l.entries = std::move(entries);
+  cached_entries += l.entries.size();
+  l.by_key.clear();
+  for (std::uint32_t i = 0; i < l.entries.size(); ++i) {
+    l.entries[i].name = names::KeyToName(l.entries[i].key);
+    l.by_key.emplace(l.entries[i].key, i);
+  }
+  l.stamp = StampOf(st);
+  l.loaded = true;
+  return kOk;
+}
+
+// The listing of a host directory, read again when the directory changed.
+int Load(const std::string& host_path, Listing*& out, int* id = nullptr) {
+  if (host_path.empty()) return kPathNotFound;  // a floppy drive without a disk
+  struct stat st;
+  if (stat(host_path.c_str(), &st) != 0) return ErrnoToDos(errno, kPathNotFound);
+  if (!S_ISDIR(st.st_mode)) return kPathNotFound;
+  auto [it, added] = listing_ids.emplace(host_path, static_cast<int>(listings.size()));
+  if (added) {
+    listings.push_back(std::make_unique<Listing>());
+    listings.back()->host_path = host_path;
+  }
+  Listing& l = *listings[it->second];
+  if (!l.loaded || !(l.stamp == StampOf(st)))
+    if (int err = ReadListing(l)) return err;
+  out = &l;
+  if (id) *id = it->second;
+  return kOk;
+}
+
+const Entry* Find(const Listing& l, const std::string& key) {
+  auto it = l.by_key.find(key);
+  return it == l.by_key.end() ? nullptr : &l.entries[it->second];
+}
+
+const Entry* FindHost(const Listing& l, const std::string& host) {
+  for (const auto& e : l.entries)
+    if (e.host == host) return &e;
+  return nullptr;
+}
+
+bool Usable(int drive) {
+  return drive >= 0 && drive < 26 && (drives[drive].present || drive == program_drive);
+}
+
+// Resolves the directories of a DOS path. With `last`, the final component
+// is not resolved but handed back (empty for "C:" or "C:\ART\").
+int Resolve(std::string_view path, Location& loc, std::string* last) {
+  loc = {};
+  loc.drive = current_drive;
+  if (path.size() >= 2 && path[1] == ':') {
+    char c = path[0];
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    if (c < 'A' || c > 'Z') return kInvalidDrive;
+    loc.drive = c - 'A';
+    path.remove_prefix(2);
+  }
+  if (!Usable(loc.drive)) return kInvalidDrive;
+  const Drive& drive = drives[loc.drive];
+  auto is_sep = [](char c) { return c == '\\' || c == '/'; };
+  if (!path.empty() && is_sep(path.front())) {
+    path.remove_prefix(1);
+  } else {
+    loc.host = drive.host_dirs;
+    loc.dos = drive.dos_dirs;
+  }
+  std::vector<std::string_view> parts;
+  for (std::size_t from = 0; from <= path.size();) {
+    std::size_t to = from;
+    while (to < path.size() && !is_sep(path[to])) ++to;
+    parts.push_back(path.substr(from, to - from));
+    from = to + 1;
+  }
+  if (last) {
+    *last = std::string(parts.back());
+    parts.pop_back();
+  } else if (parts.size() > 1 && parts.back().empty()) {
+    parts.pop_back();  // "CD ART\" names ART
+  }
+  if (parts.size() == 1 && parts[0].empty()) parts.clear();
+  if (drive.root.empty() && (!parts.empty() || (last && !last->empty()))) return kPathNotFound;
+  for (std::string_view part : parts) {
+    if (part == ".") continue;
+    if (part == "..") {
+      if (loc.host.empty()) return kPathNotFound;
+      loc.host.pop_back();
+      loc.dos.pop_back();
+      continue;
+    }
+    std::string key;
+    if (!names::ParseComponent(part, false, key)) return kPathNotFound;
+    Listing* l = nullptr;
+    if (int err = Load(HostDir(loc), l)) return err;
+    const Entry* e = Find(*l, key);
+    if (!e || e->kind != Kind::kDir) return kPathNotFound;
+    loc.host.push_back(e->host);
+    loc.dos.push_back(e->name);
+    if (DosPathLength(loc.dos) > kMaxDosPath) return kPathNotFound;
+  }
+  return kOk;
+}
+
+// Resolves a file name to its directory listing entry; kind not checked.
+int ResolveEntry(const std::string& name, Location& loc, const Entry*& entry) {
+  std::string last, key;
+  if (int err = Resolve(name, loc, &last)) return err;
+  if (!names::ParseComponent(last, false, key)) return kFileNotFound;
+  Listing* l = nullptr;
+  if (int err = Load(HostDir(loc), l)) return err;
+  entry = Find(*l, key);
+  return entry ? kOk : kFileNotFound;
+}
+
+std::string CanonicalHost(const std::filesystem::path& p) {
+  std::error_code ec;
+  std::filesystem::path abs = std::filesystem::absolute(p, ec);
+  if (ec) return {};
+  std::filesystem::path canon = std::filesystem::weakly_canonical(abs, ec);
+  std::string s = (ec ? abs.lexically_normal() : canon).string();
+  while (s.size() > 1 && s.back() == '/') s.pop_back();
+  return s;
+}
+
+// Host folder `root` contains (or is) `path`: the part below it, or false.
+bool Below(const std::string& root, const std::string& path, std::string& rest) {
+  if (root.empty()) return false;
+  if (root == "/") {
+    rest = path.substr(1);
+    return path.front() == '/';
+  }
+  if (path.compare(0, root.size(), root) != 0) return false;
+  if (path.size() == root.size()) {
+    rest.clear();
+    return true;
+  }
+  if (path[root.size()] != '/') return false;
+  rest = path.substr(root.size() + 1);
+  return true;
+}
+
+// The mapped drive holding `path` deepest (lowest letter on a tie), or -1.
+int DriveHolding(const std::string& path, std::string& rest) {
+  int best = -1;
+  for (int d = 0; d < 26; ++d) {
+    std::string r;
+    if (!drives[d].present || !Below(drives[d].root, path, r)) continue;
+    if (best < 0 || drives[d].root.size() > drives[best].root.size()) {
+      best = d;
+      rest = r;
+    }
+  }
+  return best;
+}
+
+// Expresses the host folders `rest` (below the drive root) as DOS
+// directories, as deep as they are visible and fit a DOS path.
+bool Express(int drive, const std::string& rest, Location& loc) {
+  loc = {};
+  loc.drive = drive;
+  for (std::size_t from = 0; from < rest.size();) {
+    std::size_t to = std::min(rest.find('/', from), rest.size());
+    std::string host = rest.substr(from, to - from);
+    from = to + 1;
+    if (host.empty()) continue;
+    Listing* l = nullptr;
+    if (Load(HostDir(loc), l) != kOk) return false;
+    const Entry* e = FindHost(*l, host);
+    if (!e || e->kind != Kind::kDir) return false;
+    loc.dos.push_back(e->name);
+    if (DosPathLength(loc.dos) > kMaxDosPath) {
+      loc.dos.pop_back();
+      return false;
+    }
+    loc.host.push_back(host);
+  }
+  return true;
+}
+
+OpenFile* HandleOf(int handle) {
+  if (handle < kFirstHandle || handle >= kHandleCount || files[handle].fd < 0) return nullptr;
+  return &files[handle];
+}
+
+}  // namespace
+
+void Init() {
+  for (auto& f : files)
+    if (f.fd >= 0) close(f.fd);
+  std::fill(std::begin(files), std::end(files), OpenFile{});
+  listings.clear();
+  listing_ids.clear();
+  cached_entries = 0;
+  program_drive = -1;
+  program_path_known = false;
+  program_path.clear();
+
+  const Config& cfg = config();
+  for (int d = 0; d < 26; ++d) {
+    drives[d] = {};
+    std::filesystem::path root;
+    if (cfg.drives[d] && !cfg.drives[d]->empty()) root = *cfg.drives[d];
+    else if (d == 2) root = "/";
+    if (!root.empty()) drives[d].root = CanonicalHost(root);
+    drives[d].present = d < 2 || !drives[d].root.empty();
+  }
+
+  std::string cwd = CanonicalHost(cfg.host_cwd.empty() ? std::filesystem::path(".") : cfg.host_cwd);
+  std::string rest;
+  current_drive = DriveHolding(cwd, rest);
+  if (current_drive < 0) {
+    current_drive = 2;
+    return;
+  }
+  Location loc;
+  if (!Express(current_drive, rest, loc))
+    std::fprintf(stderr,
+                 "warning: the working directory %s is hidden, unreadable or deeper than a DOS "
+                 "path of %zu characters allows; starting in %s\n",
+                 cwd.c_str(), kMaxDosPath, DosPath(current_drive, loc.dos).c_str());
+  drives[current_drive].host_dirs = std::move(loc.host);
+  drives[current_drive].dos_dirs = std::move(loc.dos);
+}
+
+int CurrentDrive() { return current_drive; }
+
+void SelectDrive(int drive) {
+  if (DriveExists(drive)) current_drive = drive;
+}
+
+int DriveCount() {
+  int last = 2;
+  for (int d = 0; d < 26; ++d)
+    if (drives[d].present) last = std::max(last, d);
+  return last + 1;
+}
+
+bool DriveExists(int drive) { return drive >= 0 && drive < 26 && drives[drive].present; }
+
+int GetCurrentDirectory(int drive, std::string& out) {
+  if (drive == -1) drive = current_drive;
+  if (!DriveExists(drive)) return kInvalidDrive;
+  out = DosPath(drive, drives[drive].dos_dirs);
+  return kOk;
+}
+
+int ChangeDirectory(const std::string& path) {
+  bool with_drive = path.size() >= 2 && path[1] == ':';
+  Location loc;
+  if (path.empty()) return kPathNotFound;
+  if (int err = Resolve(path, loc, nullptr)) return err;
+  if (!DriveExists(loc.drive)) return kInvalidDrive;
+  if (!(with_drive && path.size() == 2)) {  // "A:" only selects, without touching the disk
+    std::string host = HostDir(loc);
+    if (access(host.c_str(), R_OK | X_OK) != 0) return ErrnoToDos(errno, kPathNotFound);
+    drives[loc.drive].host_dirs = std::move(loc.host);
+    drives[loc.drive].dos_dirs = std::move(loc.dos);
+  }
+  if (with_drive) current_drive = loc.drive;
+  return kOk;
+}
+
+bool FloppyReady(int drive) {
+  if (drive < 0 || drive > 1 || drives[drive].root.empty()) return false;
+  struct stat st;
+  return stat(drives[drive].root.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+int Open(const std::string& name) {
+  int handle = kFirstHandle;
+  while (handle < kHandleCount && files[handle].fd >= 0) ++handle;
+  if (handle == kHandleCount) return -kTooManyOpenFiles;
+  Location loc;
+  const Entry* e = nullptr;
+  if (int err = ResolveEntry(name, loc, e)) return -err;
+  if (e->kind != Kind::kFile) return -kAccessDenied;
+  // Check the type before opening, so that nothing with side effects is
+  // opened; O_NONBLOCK covers a file swapped for a FIFO in between.
+  std::string host = Join(HostDir(loc), e->host);
+  struct stat st;
+  if (stat(host.c_str(), &st) != 0) return -ErrnoToDos(errno, kFileNotFound);
+  if (!S_ISREG(st.st_mode)) return -kAccessDenied;
+  int fd = open(host.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return -ErrnoToDos(errno, kAccessDenied);
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > 0xFFFFFFFF) {
+    close(fd);
+    return -kAccessDenied;
+  }
+  files[handle] = {fd, static_cast<std::uint32_t>(st.st_size)};
+  return handle;
+}
+
+int Close(int handle) {
+  OpenFile* f = HandleOf(handle);
+  if (!f) return -kInvalidHandle;
+  close(f->fd);
+  *f = {};
+  return kOk;
+}
+
+long Read(int handle, void* buf, std::uint32_t n) {
+  OpenFile* f = HandleOf(handle);
+  if (!f) return -kInvalidHandle;
+  off_t pos = lseek(f->fd, 0, SEEK_CUR);
+  if (pos < 0) return -kAccessDenied;
+  if (pos >= f->size) return 0;
+  std::size_t want = std::min<std::size_t>(n, f->size - static_cast<std::size_t>(pos));
+  std::size_t got = 0;
+  while (got < want) {
+    ssize_t r = read(f->fd, static_cast<char*>(buf) + got, want - got);
+    if (r < 0 && errno == EINTR) continue;
+    if (r < 0) return got ? static_cast<long>(got) : -kAccessDenied;
+    if (r == 0) break;
+    got += static_cast<std::size_t>(r);
+  }
+  return static_cast<long>(got);
+}
+
+long Seek(int handle, std::uint32_t pos) {
+  OpenFile* f = HandleOf(handle);
+  if (!f) return -kInvalidHandle;
+  off_t r = lseek(f->fd, static_cast<off_t>(pos), SEEK_SET);
+  return r < 0 ? -kAccessDenied : static_cast<long>(r);
+}
+
+long Size(int handle) {
+  OpenFile* f = HandleOf(handle);
+  return f ? static_cast<long>(f->size) : -kInvalidHandle;
+}
+
+int FindFirst(const std::string& pattern, std::uint8_t mask, SearchRec& rec) {
+  Location loc;
+  std::string last, key;
+  if (int err = Resolve(pattern, loc, &last)) return err;
+  if (last.empty()) return kPathNotFound;
+  Listing* l = nullptr;
+  int id = -1;
+  if (int err = Load(HostDir(loc), l, &id)) return err;
+  if (!names::ParseComponent(last, true, key)) return kNoMoreFiles;
+  rec.dir_id = id;
+  rec.index = loc.host.empty() ? 2 : 0;  // positions 0 and 1 are "." and ".."
+  rec.pattern = key;
+  rec.mask = mask;
+  return FindNext(rec);
+}
+
+int FindNext(SearchRec& rec) {
+  if (rec.dir_id < 0 || rec.dir_id >= static_cast<int>(listings.size()) || rec.index < 0)
+    return kNoMoreFiles;
+  Listing& l = *listings[rec.dir_id];
+  // A listing dropped from the cache is read again; DOS continues a search
+  // by position too, whatever happened to the directory meanwhile.
+  if (!l.loaded && ReadListing(l) != kOk) return kNoMoreFiles;
+  static const std::string kDots[2] = {".          ", "..         "};
+  bool dirs = rec.mask & kAttrDirectory;
+  while (static_cast<std::size_t>(rec.index) < l.entries.size() + 2) {
+    int i = rec.index++;
+    if (i < 2) {
+      if (dirs && names::MatchKey(rec.pattern, kDots[i])) {
+        rec.name = i ? ".." : ".";
+        rec.attr = kAttrDirectory;
+        rec.size = 0;
+        return kOk;
+      }
+      continue;
+    }
+    const Entry& e = l.entries[static_cast<std::size_t>(i - 2)];
+    if (e.kind == Kind::kSpecial || (e.kind == Kind::kDir && !dirs)) continue;
+    if (!names::MatchKey(rec.pattern, e.key)) continue;
+    rec.name = e.name;
+    rec.attr = e.kind == Kind::kDir ? kAttrDirectory : kAttrArchive;
+    rec.size = e.kind == Kind::kDir ? 0 : e.size;
+    return kOk;
+  }
+  return kNoMoreFiles;
+}
+
+std::string HostPathOf(const std::string& name) {
+  Location loc;
+  const Entry* e = nullptr;
+  if (ResolveEntry(name, loc, e) != kOk || e->kind != Kind::kFile) return {};
+  return Join(HostDir(loc), e->host);
+}
+
+std::string ProgramPath() {
+  if (program_path_known) return program_path;
+  program_path_known = true;
+  const std::filesystem::path& exe = config().program_path;
+  if (exe.empty()) return {};
+  std::string host = CanonicalHost(exe);
+  std::size_t slash = host.rfind('/');
+  if (slash == std::string::npos) return {};
+  std::string folder = slash == 0 ? "/" : host.substr(0, slash), file = host.substr(slash + 1);
+  std::string rest;
+  Location loc;
+  int drive = DriveHolding(folder, rest);
+  if (drive < 0 || !Express(drive, rest, loc)) {
+    // No drive shows the program: its folder becomes a drive of its own.
+    for (int d = 25; d >= 0 && program_drive < 0; --d)
+      if (!drives[d].present) program_drive = d;
+    if (program_drive < 0) return {};
+    drives[program_drive].root = folder;
+    loc = {};
+    loc.drive = program_drive;
+  }
+  Listing* l = nullptr;
+  if (Load(HostDir(loc), l) != kOk) return {};
+  const Entry* e = FindHost(*l, file);
+  if (!e || e->kind != Kind::kFile) return {};
+  std::string dir = DosPath(loc.drive, loc.dos);
+  program_path = dir + (loc.dos.empty() ? "" : "\\") + e->name;
+  return program_path;
+}
+
+}  // namespace pc::dos

@@ -1,0 +1,440 @@
+#include <fcntl.h>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "pc/config.h"
+#include "pc/dos.h"
+#include "pc/dos_names.h"
+
+namespace fs = std::filesystem;
+using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
+
+namespace pc::dos {
+namespace {
+
+// ---- short names and patterns (no file system) ----
+
+struct AliasCase {
+  std::vector<std::string> hosts;  // one directory, in byte order
+  std::vector<std::string> names;
+};
+
+TEST(ShortNames, HostNamesBecomeEightThreeNames) {
+  const AliasCase cases[] = {
+      {{"12345678.123", "FILE.", "readme", "x.ans"}, {"12345678.123", "FILE", "README", "X.ANS"}},
+      {{"longname-file.ans"}, {"LONGNA~1.ANS"}},
+      {{"ART.ANS", "Art.ans", "art.ans"}, {"ART.ANS", "ART~1.ANS", "ART~2.ANS"}},
+      // A host name already in alias form keeps it; the long name moves on.
+      {{"LONGNA~1.ANS", "longname-file.ans"}, {"LONGNA~1.ANS", "LONGNA~2.ANS"}},
+      {{"a.b.c", "archive.tar.gz", "index.html", "my file.txt"},
+       {"AB~1.C", "ARCHIV~1.GZ", "INDEX~1.HTM", "MYFILE~1.TXT"}},
+      {{"  .txt", "a...", "back\\slash", "caf\xc3\xa9.nfo", "x+y=z;.ans"},
+       {"~1.TXT", "A~1", "BACK_S~1", "CAF_~1.NFO", "X_Y_Z_~1.ANS"}},
+      {{"toolongname", "toolongnamf", "toolongnamg"}, {"TOOLON~1", "TOOLON~2", "TOOLON~3"}},
+  };
+  for (const auto& c : cases) {
+    names::ShortNamer namer;
+    std::vector<std::string_view> hosts(c.hosts.begin(), c.hosts.end());
+    std::vector<std::string> got;
+    for (const auto& key : namer.Name(hosts)) got.push_back(names::KeyToName(key));
+    EXPECT_THAT(got, ElementsAreArray(c.names)) << c.hosts[0];
+  }
+}
+
+TEST(ShortNames, TenthAliasShortensTheBase) {
+  std::vector<std::string> hosts;
+  for (int i = 0; i < 12; ++i) hosts.push_back("longname-" + std::to_string(100 + i) + ".ans");
+  names::ShortNamer namer;
+  std::vector<std::string_view> views(hosts.begin(), hosts.end());
+  auto keys = namer.Name(views);
+  EXPECT_EQ(names::KeyToName(keys[0]), "LONGNA~1.ANS");
+  EXPECT_EQ(names::KeyToName(keys[8]), "LONGNA~9.ANS");
+  EXPECT_EQ(names::KeyToName(keys[9]), "LONGN~10.ANS");
+  EXPECT_EQ(names::KeyToName(keys[11]), "LONGN~12.ANS");
+}
+
+TEST(ShortNames, WildcardMatching) {
+  struct Case {
+    const char* pattern;
+    const char* name;
+    bool match;
+  };
+  const Case cases[] = {
+      {"*.*", "README", true},      {"*.*", "A.ANS", true},        {"*", "README", true},
+      {"*", "A.ANS", false},        {"?.ANS", "A.ANS", true},      {"?.ANS", "AB.ANS", false},
+      {"A?.ANS", "A.ANS", true},    {"A?.ANS", "AB.ANS", true},    {"*.AN?", "X.AN", true},
+      {"*.AN?", "X.ANS", true},     {"*.AN?", "X.AB", false},    {"A*B.TXT", "AXX.TXT", true},
+      {"readme", "README", true},   {"FOO.", "FOO", true},         {"FOO", "FOO.A", false},
+      {"longname.ansi", "LONGNAME.ANS", true}, {"*.", "README", true}, {"*.", "A.B", false},
+  };
+  for (const auto& c : cases) {
+    std::string pattern, key;
+    ASSERT_TRUE(names::ParseComponent(c.pattern, true, pattern)) << c.pattern;
+    ASSERT_TRUE(names::ParseComponent(c.name, false, key)) << c.name;
+    EXPECT_EQ(names::MatchKey(pattern, key), c.match) << c.pattern << " vs " << c.name;
+  }
+  std::string key;
+  for (const char* bad : {"", ".ANS", "A.B.C"}) EXPECT_FALSE(names::ParseComponent(bad, true, key));
+}
+
+// ---- the file services over a temporary tree ----
+
+class DosFs : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    saved_ = config();
+    std::string tmpl = (fs::temp_directory_path() / "dosfs_XXXXXX").string();
+    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+    root_ = fs::canonical(tmpl);
+    for (auto& d : config().drives) d.reset();
+  }
+  void TearDown() override {
+    Init();  // closes the handles a test left open
+    std::error_code ec;
+    for (fs::recursive_directory_iterator it(root_, ec), end; !ec && it != end; it.increment(ec))
+      if (it->is_directory(ec) && !it->is_symlink(ec)) chmod(it->path().c_str(), 0755);
+    fs::remove_all(root_, ec);
+    config() = saved_;
+  }
+
+  void File(const std::string& rel, const std::string& content = "x") {
+    fs::create_directories((root_ / rel).parent_path());
+    std::ofstream(root_ / rel, std::ios::binary) << content;
+  }
+  void Dir(const std::string& rel) { fs::create_directories(root_ / rel); }
+  void Map(char letter, const std::string& rel) { config().drives[letter - 'A'] = root_ / rel; }
+  // Maps C: to the tree and starts in `cwd` below it.
+  void Start(const std::string& cwd = "") {
+    Map('C', "");
+    config().host_cwd = root_ / cwd;
+    Init();
+  }
+  std::string Cwd(int drive = -1) {
+    std::string out;
+    EXPECT_EQ(GetCurrentDirectory(drive, out), kOk);
+    return out;
+  }
+  // Names of a whole search, with "/" after directories.
+  std::vector<std::string> List(const std::string& pattern, std::uint8_t mask) {
+    std::vector<std::string> out;
+    SearchRec rec;
+    for (int err = FindFirst(pattern, mask, rec); err == kOk; err = FindNext(rec))
+      out.push_back(rec.name + (rec.attr == kAttrDirectory ? "/" : ""));
+    return out;
+  }
+  std::string ReadAll(const std::string& name) {
+    int h = Open(name);
+    if (h < 0) return "error " + std::to_string(-h);
+    std::string s(static_cast<std::size_t>(Size(h)), '\0');
+    Read(h, s.data(), static_cast<std::uint32_t>(s.size()));
+    Close(h);
+    return s;
+  }
+
+  fs::path root_;
+  Config saved_;
+};
+
+TEST_F(DosFs, SearchOrderMasksAndInvisibleEntries) {
+  File("b.ans", "12345");
+  File("A.ANS");
+  File(".hidden");
+  File("sub/inner.txt");
+  Dir("Zeta");
+  Dir(".git");
+  ASSERT_EQ(mkfifo((root_ / "pipe").c_str(), 0644), 0);
+  fs::create_symlink(root_ / "missing", root_ / "dead");
+  fs::create_symlink(root_ / "b.ans", root_ / "link.ans");
+  Start();
+
+  // Host byte order: upper case before lower case.
+  EXPECT_THAT(List("*.*", kAttrDirectory),
+              ElementsAre("A.ANS", "ZETA/", "B.ANS", "LINK.ANS", "SUB/"));
+  EXPECT_THAT(List("*.*", kAttrArchive), ElementsAre("A.ANS", "B.ANS", "LINK.ANS"));
+  EXPECT_THAT(List("C:\\SUB\\*.*", kAttrDirectory), ElementsAre("./", "../", "INNER.TXT"));
+  EXPECT_THAT(List("SUB\\*.*", kAttrArchive), ElementsAre("INNER.TXT"));
+  EXPECT_THAT(List("?.ANS", 0), ElementsAre("A.ANS", "B.ANS"));
+
+  SearchRec rec;
+  ASSERT_EQ(FindFirst("B.ANS", kAttrArchive, rec), kOk);
+  EXPECT_EQ(rec.attr, kAttrArchive);
+  EXPECT_EQ(rec.size, 5u);
+  EXPECT_EQ(FindNext(rec), kNoMoreFiles);
+  EXPECT_EQ(FindNext(rec), kNoMoreFiles);
+}
+
+TEST_F(DosFs, AliasesInListingsAndCaseInsensitiveOpen) {
+  File("longname-file.ans", "long");
+  File("ART.ANS", "upper");
+  File("Art.ans", "mixed");
+  File("Long Folder Name/deep.txt", "deep");
+  Start();
+  EXPECT_THAT(List("*.*", kAttrDirectory),
+              ElementsAre("ART.ANS", "ART~1.ANS", "LONGFO~1/", "LONGNA~1.ANS"));
+  EXPECT_EQ(ReadAll("longna~1.ans"), "long");
+  EXPECT_EQ(ReadAll("art.ans"), "upper");
+  EXPECT_EQ(ReadAll("C:\\Art~1.Ans"), "mixed");
+  EXPECT_EQ(ReadAll("longfo~1/DEEP.TXT"), "deep");
+  EXPECT_EQ(ReadAll("LONGFO~1\\..\\ART.ANS"), "upper");
+  EXPECT_EQ(HostPathOf("longna~1.ans"), (root_ / "longname-file.ans").string());
+  EXPECT_EQ(HostPathOf("LONGFO~1"), "");  // a directory, not a file
+  EXPECT_EQ(ChangeDirectory("longfo~1"), kOk);
+  EXPECT_EQ(Cwd(), "C:\\LONGFO~1");
+}
+
+TEST_F(DosFs, ErrorNumbers) {
+  File("a.ans");
+  File("sub/x.txt");
+  ASSERT_EQ(mkfifo((root_ / "pipe").c_str(), 0644), 0);
+  fs::create_symlink(root_ / "missing", root_ / "dead");
+  File(".secret");
+  Start();
+  struct Case {
+    const char* name;
+    int open, find, chdir;
+  };
+  const Case cases[] = {
+      {"NOPE.TXT", -kFileNotFound, kNoMoreFiles, kPathNotFound},
+      {"NODIR\\X.TXT", -kPathNotFound, kPathNotFound, kPathNotFound},
+      {"A.ANS\\X.TXT", -kPathNotFound, kPathNotFound, kPathNotFound},
+      {"Q:\\X.TXT", -kInvalidDrive, kInvalidDrive, kInvalidDrive},
+      {"SUB", -kAccessDenied, kNoMoreFiles, kOk},  // open a directory; search for files only
+      {"PIPE", -kAccessDenied, kNoMoreFiles, kPathNotFound},
+      {"DEAD", -kAccessDenied, kNoMoreFiles, kPathNotFound},
+      {".secret", -kFileNotFound, kNoMoreFiles, kPathNotFound},
+      {"SUB\\\\X.TXT", -kPathNotFound, kPathNotFound, kPathNotFound},
+  };
+  for (const auto& c : cases) {
+    SearchRec rec;
+    EXPECT_EQ(Open(c.name), c.open) << c.name;
+    EXPECT_EQ(FindFirst(c.name, kAttrArchive, rec), c.find) << c.name;
+    EXPECT_EQ(ChangeDirectory(c.name), c.chdir) << c.name;
+    ChangeDirectory("C:\\");
+  }
+  EXPECT_EQ(ChangeDirectory(".."), kPathNotFound);  // already at the root
+  EXPECT_EQ(Close(3), -kInvalidHandle);
+  EXPECT_EQ(Read(19, nullptr, 1), -kInvalidHandle);
+  EXPECT_EQ(Size(-1), -kInvalidHandle);
+}
+
+TEST_F(DosFs, FifteenHandlesFromFive) {
+  File("a.ans");
+  Start();
+  std::vector<int> handles;
+  for (int i = 0; i < 15; ++i) handles.push_back(Open("A.ANS"));
+  EXPECT_EQ(handles.front(), 5);
+  EXPECT_EQ(handles.back(), 19);
+  EXPECT_EQ(Open("A.ANS"), -kTooManyOpenFiles);
+  EXPECT_EQ(Close(7), kOk);
+  EXPECT_EQ(Close(7), -kInvalidHandle);
+  EXPECT_EQ(Open("A.ANS"), 7);
+}
+
+TEST_F(DosFs, UnreadableEntriesFailWithoutBreakingTheListing) {
+  if (geteuid() == 0) GTEST_SKIP() << "root reads everything";
+  File("a.ans");
+  File("locked.ans");
+  File("shut/inner.txt");
+  File("z.ans");
+  chmod((root_ / "locked.ans").c_str(), 0);
+  chmod((root_ / "shut").c_str(), 0);
+  Start();
+  EXPECT_THAT(List("*.*", kAttrDirectory), ElementsAre("A.ANS", "LOCKED.ANS", "SHUT/", "Z.ANS"));
+  EXPECT_EQ(Open("LOCKED.ANS"), -kAccessDenied);
+  EXPECT_EQ(ChangeDirectory("SHUT"), kAccessDenied);
+  EXPECT_EQ(Cwd(), "C:\\");
+  SearchRec rec;
+  EXPECT_EQ(FindFirst("SHUT\\*.*", kAttrDirectory, rec), kAccessDenied);
+  EXPECT_EQ(Open("SHUT\\INNER.TXT"), -kAccessDenied);
+}
+
+TEST_F(DosFs, SeekReadAndSize) {
+  File("digits.txt", "0123456789");
+  Start();
+  int h = Open("DIGITS.TXT");
+  ASSERT_GE(h, 5);
+  EXPECT_EQ(Size(h), 10);
+  char buf[8] = {};
+  EXPECT_EQ(Read(h, buf, 4), 4);
+  EXPECT_EQ(std::string(buf, 4), "0123");
+  EXPECT_EQ(Seek(h, 8), 8);
+  EXPECT_EQ(Read(h, buf, 4), 2);
+  EXPECT_EQ(std::string(buf, 2), "89");
+  EXPECT_EQ(Read(h, buf, 4), 0);
+  EXPECT_EQ(Seek(h, 100), 100);  // past the end is allowed; reading there gives nothing
+  EXPECT_EQ(Read(h, buf, 4), 0);
+  EXPECT_EQ(Seek(h, 0), 0);
+  EXPECT_EQ(Read(h, buf, 3), 3);
+  EXPECT_EQ(std::string(buf, 3), "012");
+}
+
+TEST_F(DosFs, StartDriveIsTheDeepestMappingOfTheWorkingDirectory) {
+  Dir("c/deep/packs/Acid Pack 96");
+  Dir("c/other");
+  struct Case {
+    const char* cwd;
+    const char* drive_c;  // current directory of C: after start
+    const char* current;  // current drive's directory
+  };
+  const Case cases[] = {
+      {"c/deep/packs/Acid Pack 96", "C:\\", "D:\\PACKS\\ACIDPA~1"},
+      {"c/deep", "C:\\", "D:\\"},
+      {"c/other", "C:\\OTHER", "C:\\OTHER"},
+      {"", "C:\\", "C:\\"},  // outside every drive
+  };
+  for (const auto& c : cases) {
+    Map('C', "c");
+    Map('D', "c/deep");
+    Map('F', "c/deep");  // same folder as D: - the lower letter wins
+    config().host_cwd = root_ / c.cwd;
+    Init();
+    EXPECT_EQ(Cwd(2), c.drive_c) << c.cwd;
+    EXPECT_EQ(Cwd(), c.current) << c.cwd;
+    EXPECT_EQ(Cwd(5), "F:\\");
+  }
+}
+
+TEST_F(DosFs, DosPathsHoldAtMost66Characters) {
+  // "C:\" + 7 directories of 8 characters = 65 characters; an eighth does not fit.
+  std::string deep;
+  for (int i = 0; i < 8; ++i) deep += std::string(8, static_cast<char>('a' + i)) + "/";
+  Dir(deep);
+  testing::internal::CaptureStderr();
+  Start(deep);
+  std::string err = testing::internal::GetCapturedStderr();
+  std::string expected = "C:";
+  for (int i = 0; i < 7; ++i) expected += "\\" + std::string(8, static_cast<char>('A' + i));
+  EXPECT_EQ(Cwd(), expected);
+  EXPECT_EQ(expected.size(), 65u);
+  EXPECT_THAT(err, ::testing::HasSubstr(expected));
+  EXPECT_EQ(ChangeDirectory("HHHHHHHH"), kPathNotFound);
+  EXPECT_EQ(ChangeDirectory(".."), kOk);
+  EXPECT_EQ(ChangeDirectory("GGGGGGGG"), kOk);
+}
+
+TEST_F(DosFs, ChangeDirectoryKeepsOneDirectoryPerDrive) {
+  Dir("c/art/acid");
+  Dir("d/music");
+  Map('D', "d");
+  Map('C', "c");
+  config().host_cwd = root_ / "c";
+  Init();
+  EXPECT_EQ(ChangeDirectory("art\\acid"), kOk);
+  EXPECT_EQ(Cwd(), "C:\\ART\\ACID");
+  EXPECT_EQ(ChangeDirectory("D:MUSIC"), kOk);  // drive-relative, and selects D:
+  EXPECT_EQ(CurrentDrive(), 3);
+  EXPECT_EQ(ChangeDirectory("C:"), kOk);
+  EXPECT_EQ(Cwd(), "C:\\ART\\ACID");
+  EXPECT_EQ(Cwd(3), "D:\\MUSIC");
+  EXPECT_EQ(ChangeDirectory(".."), kOk);
+  EXPECT_EQ(Cwd(), "C:\\ART");
+  EXPECT_EQ(ChangeDirectory("/art/acid/"), kOk);
+  EXPECT_EQ(Cwd(), "C:\\ART\\ACID");
+  EXPECT_EQ(ChangeDirectory("D:\\NOPE"), kPathNotFound);
+  EXPECT_EQ(CurrentDrive(), 2);
+  EXPECT_EQ(ChangeDirectory("\\"), kOk);
+  EXPECT_EQ(Cwd(), "C:\\");
+}
+
+TEST_F(DosFs, DrivesAndFloppies) {
+  Dir("c");
+  Dir("e");
+  Dir("floppy");
+  Map('C', "c");
+  Map('E', "e");
+  Map('B', "floppy");
+  config().host_cwd = root_ / "c";
+  Init();
+  EXPECT_EQ(DriveCount(), 5);
+  EXPECT_TRUE(DriveExists(0));
+  EXPECT_FALSE(DriveExists(3));
+  EXPECT_FALSE(FloppyReady(0));
+  EXPECT_TRUE(FloppyReady(1));
+  SelectDrive(3);  // D: is not mapped
+  EXPECT_EQ(CurrentDrive(), 2);
+  SelectDrive(0);  // an empty floppy drive can be selected
+  EXPECT_EQ(CurrentDrive(), 0);
+  EXPECT_EQ(Cwd(), "A:\\");
+  SearchRec rec;
+  EXPECT_EQ(FindFirst("*.*", kAttrDirectory, rec), kPathNotFound);
+  EXPECT_EQ(ChangeDirectory("A:\\"), kPathNotFound);
+  EXPECT_EQ(ChangeDirectory("E:"), kOk);
+  EXPECT_EQ(CurrentDrive(), 4);
+  std::string out;
+  EXPECT_EQ(GetCurrentDirectory(3, out), kInvalidDrive);
+
+  for (auto& d : config().drives) d.reset();
+  Init();  // nothing mapped: C: is the host root
+  EXPECT_EQ(DriveCount(), 3);
+  EXPECT_TRUE(DriveExists(2));
+}
+
+TEST_F(DosFs, ProgramPathOnItsDriveOrAnExtraOne) {
+  File("c/bin/intro", "self");
+  File("elsewhere/quillbeam-intro", "other");
+  Map('C', "c");
+  config().host_cwd = root_ / "c";
+  config().program_path = root_ / "c/bin/intro";
+  Init();
+  EXPECT_EQ(ProgramPath(), "C:\\BIN\\INTRO");
+
+  config().program_path = root_ / "elsewhere/quillbeam-intro";
+  Map('Z', "c");
+  Init();
+  EXPECT_EQ(ProgramPath(), "Y:\\QUILLB~1");
+  EXPECT_EQ(ReadAll(ProgramPath()), "other");
+  EXPECT_EQ(DriveCount(), 26);  // Z: is mapped; the extra Y: is not counted
+  EXPECT_FALSE(DriveExists(24));
+  SelectDrive(24);
+  EXPECT_EQ(CurrentDrive(), 2);
+  EXPECT_EQ(ChangeDirectory("Y:\\"), kInvalidDrive);
+}
+
+TEST_F(DosFs, ListingFollowsChangesOfTheDirectory) {
+  File("a.ans");
+  Start();
+  EXPECT_THAT(List("*.*", 0), ElementsAre("A.ANS"));
+  File("b.ans");
+  EXPECT_THAT(List("*.*", 0), ElementsAre("A.ANS", "B.ANS"));
+  fs::remove(root_ / "a.ans");
+  EXPECT_THAT(List("*.*", 0), ElementsAre("B.ANS"));
+  EXPECT_EQ(Open("A.ANS"), -kFileNotFound);
+}
+
+TEST_F(DosFs, TenThousandLongNamesListQuickly) {
+  for (int i = 0; i < 10000; ++i) {
+    char name[64];
+    std::snprintf(name, sizeof name, "long-file-name-%05d.ans", i);
+    int fd = open((root_ / name).c_str(), O_CREAT | O_WRONLY, 0644);
+    ASSERT_GE(fd, 0);
+    close(fd);
+  }
+  Start();
+  auto t0 = std::chrono::steady_clock::now();
+  std::vector<std::string> cold = List("*.*", kAttrDirectory);
+  auto t1 = std::chrono::steady_clock::now();
+  std::vector<std::string> warm = List("*.*", kAttrDirectory);
+  auto t2 = std::chrono::steady_clock::now();
+  ASSERT_EQ(cold.size(), 10000u);
+  EXPECT_EQ(warm, cold);
+  EXPECT_EQ(std::set<std::string>(cold.begin(), cold.end()).size(), 10000u);
+  EXPECT_EQ(cold[9], "LONG-~10.ANS");
+  EXPECT_EQ(cold[9999], "LO~10000.ANS");
+  using Ms = std::chrono::duration<double, std::milli>;
+  EXPECT_LT(Ms(t1 - t0).count(), 1000);
+  EXPECT_LT(Ms(t2 - t1).count(), 50);
+}
+
+}  // namespace
+}  // namespace pc::dos
