@@ -13,7 +13,7 @@
 //   of 4 GiB or more gives 5. Dotfiles do not exist for DOS (2).
 // - A file's size is taken when it is opened, as DOS keeps it in its file
 //   table; reads stop there even if the host file grows.
-// - Special host entries (FIFOs, devices, ...) get their short names after
+// - Other host entries (FIFOs, devices, ...) get their short names after
 //   all files and directories, so they never change a visible name.
 // - Close returns 0 or -6 for a bad handle, like the other file calls.
 #include <dirent.h>
@@ -41,7 +41,7 @@ constexpr int kFirstHandle = 5;          // 0-4 are the standard devices
 constexpr int kHandleCount = 20;         // the default handle table of a program
 constexpr std::size_t kCachedEntryLimit = 200000;
 
-enum class Kind : std::uint8_t { kFile, kDir, kSpecial };
+enum class Kind : std::uint8_t { kFile, kDir, kOther };
 
 struct Entry {
   std::string host;  // host name
@@ -140,7 +140,7 @@ void DropCachedListings(const Listing* keep) {
 }
 
 // Reads a directory into `l`. Entries that cannot be examined are kept as
-// special entries; the listing itself only fails when the directory cannot
+// other entries; the listing itself only fails when the directory cannot
 // be opened.
 int ReadListing(Listing& l) {
   int fd = open(l.host_path.c_str(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC);
@@ -159,13 +159,13 @@ int ReadListing(Listing& l) {
     e.host = d->d_name;
     struct stat es;
     if (fstatat(fd, d->d_name, &es, 0) == 0) {
-      e.kind = S_ISREG(es.st_mode) ? Kind::kFile : S_ISDIR(es.st_mode) ? Kind::kDir : Kind::kSpecial;
+      e.kind = S_ISREG(es.st_mode) ? Kind::kFile : S_ISDIR(es.st_mode) ? Kind::kDir : Kind::kOther;
       if (e.kind == Kind::kFile)
         e.size = static_cast<std::uint32_t>(std::min<off_t>(es.st_size, 0xFFFFFFFF));
     } else if (errno == EACCES && (d->d_type == DT_REG || d->d_type == DT_DIR)) {
       e.kind = d->d_type == DT_REG ? Kind::kFile : Kind::kDir;
     } else {
-      e.kind = Kind::kSpecial;
+      e.kind = Kind::kOther;
     }
     entries.push_back(std::move(e));
   }
@@ -174,11 +174,11 @@ int ReadListing(Listing& l) {
             [](const Entry& a, const Entry& b) { return a.host < b.host; });
 
   names::ShortNamer namer;
-  for (bool special : {false, true}) {
+  for (bool other : {false, true}) {
     std::vector<std::string_view> hosts;
     std::vector<std::size_t> index;
     for (std::size_t i = 0; i < entries.size(); ++i)
-      if ((entries[i].kind == Kind::kSpecial) == special) {
+      if ((entries[i].kind == Kind::kOther) == other) {
         hosts.push_back(entries[i].host);
         index.push_back(i);
       }
@@ -557,7 +557,7 @@ int FindNext(SearchRec& rec) {
       continue;
     }
     const Entry& e = l.entries[static_cast<std::size_t>(i - 2)];
-    if (e.kind == Kind::kSpecial || (e.kind == Kind::kDir && !dirs)) continue;
+    if (e.kind == Kind::kOther || (e.kind == Kind::kDir && !dirs)) continue;
     if (!names::MatchKey(rec.pattern, e.key)) continue;
     rec.name = e.name;
     rec.attr = e.kind == Kind::kDir ? kAttrDirectory : kAttrArchive;
