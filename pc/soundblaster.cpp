@@ -34,6 +34,13 @@ std::vector<std::int16_t> hifi;
 
 void Reply(std::uint8_t b) { replies.push_back(b); }
 
+void Render(std::int32_t* out, std::size_t frames);
+// The card joins the mixer when it first has something to play.
+void JoinMixer() {
+  static const bool added = (audio::AddSource(Render), true);
+  (void)added;
+}
+
 void Command(std::uint8_t c) {
   switch (c) {
     case 0x10:  // direct DAC output, one argument
@@ -62,6 +69,7 @@ void Argument(std::uint8_t value) {
   const int c = command;
   command = -1;
   if (c == 0x10) {
+    JoinMixer();
     audio::Sync();
     dac = value;
   } else if (c == 0xE0) {
@@ -70,6 +78,7 @@ void Argument(std::uint8_t value) {
 }
 
 void PortWrite(std::uint16_t port, std::uint8_t value) {
+  if (!config().soundblaster) return;
   if (port == kReset) {
     const bool start = value & 1;
     if (in_reset && !start) {  // the falling edge completes the reset
@@ -89,6 +98,7 @@ void PortWrite(std::uint16_t port, std::uint8_t value) {
 }
 
 std::uint8_t PortRead(std::uint16_t port) {
+  if (!config().soundblaster) return 0xFF;  // no card: an empty bus
   switch (port) {
     case kReadData:
       if (!replies.empty()) {
@@ -160,7 +170,15 @@ void Render(std::int32_t* out, std::size_t frames) {
   out_frame += frames;
 }
 
+void RegisterCard() {
+  for (std::uint16_t p : {kReset, kReadData, kWrite, kReadStatus}) RegisterPorts(p, p, PortRead, PortWrite);
+}
+// The ports are there from power-on; whether a card answers on them is
+// looked up in the configuration at each access.
+const bool registered = (RegisterCard(), true);
+
 void BeginStream(Stream kind) {
+  JoinMixer();
   audio::Sync();
   stream = kind;
   out_frame = 0;
@@ -171,8 +189,8 @@ void BeginStream(Stream kind) {
 }  // namespace
 
 void Init() {
-  static const bool added = (audio::AddSource(Render), true);
-  (void)added;
+  (void)registered;
+  RegisterCard();
   stream = Stream::kNone;
   in_reset = false;
   speaker = false;
@@ -180,12 +198,6 @@ void Init() {
   last_reply = 0xAA;
   command = -1;
   dac = 128;
-  for (std::uint16_t p : {kReset, kReadData, kWrite, kReadStatus}) {
-    if (config().soundblaster)
-      RegisterPorts(p, p, PortRead, PortWrite);
-    else
-      UnregisterPorts(p, p);
-  }
 }
 
 void StartDacStream(unsigned rate, DacFeed feed) {

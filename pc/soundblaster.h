@@ -14,8 +14,9 @@ namespace pc::sb {
 
 constexpr std::uint16_t kBase = 0x220;
 
-// Registers the ports when --soundblaster=emulated (and silences the card);
-// called by the machine's reset.
+// Puts the card in its power-on state (silent, no stream). The ports answer
+// from program start whenever --soundblaster=emulated; called by the
+// machine's reset.
 void Init();
 
 // Unsigned 8-bit mono samples, as the DAC takes them (128 = silence).
