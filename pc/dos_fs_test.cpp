@@ -199,6 +199,8 @@ TEST_F(DosFs, ErrorNumbers) {
   ASSERT_EQ(mkfifo((root_ / "pipe").c_str(), 0644), 0);
   fs::create_symlink(root_ / "missing", root_ / "dead");
   File(".secret");
+  File("huge.bin");
+  fs::resize_file(root_ / "huge.bin", std::uintmax_t{1} << 32);  // sparse: DOS sizes are 32-bit
   Start();
   struct Case {
     const char* name;
@@ -213,6 +215,7 @@ TEST_F(DosFs, ErrorNumbers) {
       {"PIPE", -kAccessDenied, kNoMoreFiles, kPathNotFound},
       {"DEAD", -kAccessDenied, kNoMoreFiles, kPathNotFound},
       {".secret", -kFileNotFound, kNoMoreFiles, kPathNotFound},
+      {"HUGE.BIN", -kAccessDenied, kOk, kPathNotFound},
       {"SUB\\\\X.TXT", -kPathNotFound, kPathNotFound, kPathNotFound},
   };
   for (const auto& c : cases) {
