@@ -16,6 +16,8 @@
 // - Other host entries (FIFOs, devices, ...) get their short names after
 //   all files and directories, so they never change a visible name.
 // - Close returns 0 or -6 for a bad handle, like the other file calls.
+// - A listing is kept per host folder until the folder's own stamp changes;
+//   a file that only grew meanwhile is listed with its old size.
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -227,9 +229,9 @@ const Entry* Find(const Listing& l, const std::string& key) {
 }
 
 const Entry* FindHost(const Listing& l, const std::string& host) {
-  for (const auto& e : l.entries)
-    if (e.host == host) return &e;
-  return nullptr;
+  auto it = std::lower_bound(l.entries.begin(), l.entries.end(), host,
+                             [](const Entry& e, const std::string& h) { return e.host < h; });
+  return it != l.entries.end() && it->host == host ? &*it : nullptr;
 }
 
 bool Usable(int drive) {
