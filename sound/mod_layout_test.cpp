@@ -16,17 +16,19 @@ using Spec = fixtures::ModSpec;
 
 ModLayout LayoutOf(const Bytes& b) { return ModLayoutOf(b.data(), b.size()); }
 
+struct Case {
+  const char* what;
+  Bytes file;
+  ModLayout want;
+};
+
 TEST(ModLayout, SizeRuleTable) {
   const Spec two_samples{.sample_bytes = {100, 400}};
   const Spec tiny_last{.sample_bytes = {100, 2}};
   // An order entry past the song length still counts for the pattern count.
   Spec late_order{.orders = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 3}, .sample_bytes = {64}};
   const Bytes text(4096, 'e');
-  struct Case {
-    const char* what;
-    Bytes file;
-    ModLayout want;
-  } cases[] = {
+  const Case cases[] = {
       {"exact size", Module(two_samples), ModLayout::kProTracker},
       {"trailing SAUCE record", Resized(Module(two_samples), 129), ModLayout::kProTracker},
       {"last sample lacks exactly 4 bytes", Resized(Module(two_samples), -4), ModLayout::kProTracker},
@@ -54,11 +56,7 @@ TEST(ModLayout, FifteenInstrumentModules) {
   far_pattern.orders = {0, 64};
   Spec no_song = st;
   no_song.song_length = 0;
-  struct Case {
-    const char* what;
-    Bytes file;
-    ModLayout want;
-  } cases[] = {
+  const Case cases[] = {
       {"complete", Module(st), ModLayout::kSoundtracker},
       {"with trailing bytes", Resized(Module(st), 40), ModLayout::kSoundtracker},
       {"truncated sample", Resized(Module(st), -1), ModLayout::kNone},
