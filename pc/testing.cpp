@@ -11,9 +11,18 @@ Machine::Machine(Micros limit_ms) : limit_(limit_ms * 1000) {
 
 Machine::~Machine() { SetHost(nullptr); }
 
-Machine& Machine::Key(double at_ms, kbd::Key key) {
-  keys_.push_back({static_cast<Micros>(at_ms * 1000), key});
+void Machine::Add(Pending p) {
+  keys_.push_back(std::move(p));
   std::stable_sort(keys_.begin(), keys_.end(), [](const Pending& a, const Pending& b) { return a.at < b.at; });
+}
+
+Machine& Machine::Key(double at_ms, kbd::Key key) {
+  Add({static_cast<Micros>(at_ms * 1000), key, nullptr});
+  return *this;
+}
+
+Machine& Machine::At(double at_ms, std::function<void()> action) {
+  Add({static_cast<Micros>(at_ms * 1000), {}, std::move(action)});
   return *this;
 }
 
@@ -37,8 +46,13 @@ Micros Machine::Limit(Micros now, Micros deadline) {
 
 void Machine::Sync(Micros now) {
   while (!keys_.empty() && keys_.front().at <= now) {
-    kbd::Push(keys_.front().key);
+    Pending p = std::move(keys_.front());
     keys_.erase(keys_.begin());
+    if (p.action) {
+      p.action();
+    } else {
+      kbd::Push(p.key);
+    }
   }
   if (now >= limit_) throw HostStop{-1};
 }

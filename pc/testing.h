@@ -17,6 +17,8 @@ class Machine : public Host {
   ~Machine() override;
   // Presses a key at a virtual time (milliseconds).
   Machine& Key(double at_ms, kbd::Key key);
+  // Runs a host-side action at a virtual time (e.g. change the host folders).
+  Machine& At(double at_ms, std::function<void()> action);
   // Runs `guest`; returns its exit status (0 when it returns), or -1 when the
   // time limit stopped it.
   int Run(const std::function<void()>& guest);
@@ -34,7 +36,9 @@ class Machine : public Host {
   struct Pending {
     Micros at;
     kbd::Key key;
+    std::function<void()> action;
   };
+  void Add(Pending p);
   std::vector<Pending> keys_;
   Micros limit_;
   std::uint64_t frames_ = 0;
