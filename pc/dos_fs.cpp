@@ -318,10 +318,10 @@ std::string CanonicalHost(const std::filesystem::path& p) {
 
 // Host folder `root` contains (or is) `path`: the part below it, or false.
 bool Below(const std::string& root, const std::string& path, std::string& rest) {
-  if (root.empty()) return false;
+  if (root.empty() || path.empty() || path.front() != '/') return false;
   if (root == "/") {
     rest = path.substr(1);
-    return path.front() == '/';
+    return true;
   }
   if (path.compare(0, root.size(), root) != 0) return false;
   if (path.size() == root.size()) {
