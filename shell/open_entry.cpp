@@ -157,9 +157,4 @@ void NoSoundNotice() {
   console::ReadKey();
 }
 
-std::string FitDirectoryText(const std::string& directory) {
-  if (directory.size() <= 72) return directory;
-  return "..." + directory.substr(directory.size() - 69);
-}
-
 }  // namespace shell

@@ -17,9 +17,4 @@ void ViewFile(const FileEntry& e);
 void ViewTaggedFiles();
 void NoSoundNotice();
 
-// The directory text as the directory line shows it: one longer than 72
-// characters becomes "..." and its last 69 characters, so the line always
-// fits between the frame's corners.
-std::string FitDirectoryText(const std::string& directory);
-
 }  // namespace shell
