@@ -1,7 +1,193 @@
-// Interim OPL: no chip answers until the emulated device lands.
+// The OPL2 at 388h/389h. The timers and the status register are modelled
+// here from the virtual clock; the sound comes from Nuked OPL3 (run in its
+// OPL2-compatible mode), fed through its write buffer so that consecutive
+// writes are spaced as on the real chip and a key-off followed at once by a
+// key-on still restarts the envelope.
 #include "pc/opl.h"
 
+#include <cinttypes>
+#include <cstdio>
+#include <memory>
+
+#include "pc/audio.h"
+#include "pc/clock.h"
+#include "pc/config.h"
+#include "pc/ports.h"
+
+extern "C" {
+#include <adplug/nukedopl.h>
+}
+
 namespace pc::opl {
-void Init() {}
-std::uint64_t WriteCount() { return 0; }
+namespace {
+
+constexpr std::uint16_t kAddressPort = 0x388;
+constexpr std::uint16_t kDataPort = 0x389;
+
+// What synthesises the register writes. The log is a decorator around it.
+class Chip {
+ public:
+  virtual ~Chip() = default;
+  virtual void Write(std::uint8_t reg, std::uint8_t value) = 0;
+  // Mixes `frames` stereo frames at 44100 Hz into out.
+  virtual void Render(std::int32_t* out, std::size_t frames) = 0;
+};
+
+class EmulatedChip final : public Chip {
+ public:
+  EmulatedChip() : chip_(std::make_unique<opl3_chip>()) { OPL3_Reset(chip_.get(), audio::kRate); }
+  void Write(std::uint8_t reg, std::uint8_t value) override {
+    OPL3_WriteRegBuffered(chip_.get(), reg, value);
+  }
+  void Render(std::int32_t* out, std::size_t frames) override {
+    std::int16_t buffer[2 * 256];
+    while (frames > 0) {
+      const std::size_t n = frames < 256 ? frames : 256;
+      OPL3_GenerateStream(chip_.get(), buffer, static_cast<std::uint32_t>(n));
+      for (std::size_t i = 0; i < 2 * n; ++i) out[i] += buffer[i];
+      out += 2 * n;
+      frames -= n;
+    }
+  }
+
+ private:
+  std::unique_ptr<opl3_chip> chip_;
+};
+
+// Writes every register write as "TIME_MS REG VALUE" before passing it on.
+class LoggedChip final : public Chip {
+ public:
+  LoggedChip(std::unique_ptr<Chip> inner, std::FILE* log) : inner_(std::move(inner)), log_(log) {}
+  ~LoggedChip() override { std::fclose(log_); }
+  void Write(std::uint8_t reg, std::uint8_t value) override {
+    const Micros t = Now();
+    std::fprintf(log_, "%" PRIu64 ".%03u %02X %02X\n", t / 1000, static_cast<unsigned>(t % 1000),
+                 reg, value);
+    std::fflush(log_);
+    inner_->Write(reg, value);
+  }
+  void Render(std::int32_t* out, std::size_t frames) override { inner_->Render(out, frames); }
+
+ private:
+  std::unique_ptr<Chip> inner_;
+  std::FILE* log_;
+};
+
+// One of the two timers: an 8-bit up-counter reloaded from its preset,
+// counting in steps of 80 us (timer 1) or 320 us (timer 2). Overflows are
+// worked out from the virtual clock whenever the status matters.
+struct Timer {
+  Micros step;
+  std::uint8_t preset = 0;
+  bool running = false;
+  bool masked = false;
+  bool flag = false;
+  Micros loaded = 0;   // time of the last reload
+  Micros checked = 0;  // overflows up to here are accounted for
+
+  Micros Period() const { return (256 - Micros{preset}) * step; }
+  void Update(Micros now) {
+    if (!running || now <= checked) return;
+    const Micros before = (checked - loaded) / Period();
+    const Micros after = (now - loaded) / Period();
+    if (after > before && !masked) flag = true;
+    loaded += after * Period();
+    checked = now;
+  }
+  void Start(Micros now) {
+    if (running) return;
+    running = true;
+    loaded = checked = now;
+  }
+  void Mask(bool on) {
+    masked = on;
+    if (on) flag = false;
+  }
+};
+
+struct State {
+  std::unique_ptr<Chip> chip;
+  std::uint8_t address = 0;
+  std::uint64_t writes = 0;
+  Timer timer1{80};
+  Timer timer2{320};
+};
+State state;
+
+void UpdateTimers() {
+  state.timer1.Update(Now());
+  state.timer2.Update(Now());
+}
+
+std::uint8_t Status() {
+  UpdateTimers();
+  const bool t1 = state.timer1.flag;
+  const bool t2 = state.timer2.flag;
+  // Bits 2-1 read as 1 on an OPL2 (0 on an OPL3).
+  return static_cast<std::uint8_t>((t1 || t2 ? 0x80 : 0) | (t1 ? 0x40 : 0) | (t2 ? 0x20 : 0) | 0x06);
+}
+
+void WriteTimerControl(std::uint8_t value) {
+  UpdateTimers();
+  if (value & 0x80) {  // IRQ reset: clears the flags, the other bits are ignored
+    state.timer1.flag = state.timer2.flag = false;
+    return;
+  }
+  state.timer1.Mask(value & 0x40);
+  state.timer2.Mask(value & 0x20);
+  if (value & 0x01) state.timer1.Start(Now()); else state.timer1.running = false;
+  if (value & 0x02) state.timer2.Start(Now()); else state.timer2.running = false;
+}
+
+void WriteRegister(std::uint8_t reg, std::uint8_t value) {
+  ++state.writes;
+  switch (reg) {
+    case 0x02: UpdateTimers(); state.timer1.preset = value; break;
+    case 0x03: UpdateTimers(); state.timer2.preset = value; break;
+    case 0x04: WriteTimerControl(value); break;
+    default: break;
+  }
+  audio::Sync();  // everything up to now sounds with the old register value
+  state.chip->Write(reg, value);
+}
+
+std::uint8_t PortRead(std::uint16_t port) { return port == kAddressPort ? Status() : 0xFF; }
+
+void PortWrite(std::uint16_t port, std::uint8_t value) {
+  if (port == kAddressPort) state.address = value;
+  else WriteRegister(state.address, value);
+}
+
+void RenderSource(std::int32_t* out, std::size_t frames) {
+  if (state.chip) state.chip->Render(out, frames);
+}
+
+std::unique_ptr<Chip> MakeChip() {
+  std::unique_ptr<Chip> chip = std::make_unique<EmulatedChip>();
+  const std::string& log_path = config().opl_log;
+  if (log_path.empty()) return chip;
+  std::FILE* log = std::fopen(log_path.c_str(), "w");
+  if (!log) {
+    std::fprintf(stderr, "quillbeam: cannot write the OPL log %s\n", log_path.c_str());
+    return chip;
+  }
+  return std::make_unique<LoggedChip>(std::move(chip), log);
+}
+
+}  // namespace
+
+void Init() {
+  static const bool source_added = (audio::AddSource(RenderSource), true);
+  (void)source_added;
+  state = State{};
+  if (!config().adlib) {
+    UnregisterPorts(kAddressPort, kDataPort);
+    return;
+  }
+  state.chip = MakeChip();
+  RegisterPorts(kAddressPort, kDataPort, PortRead, PortWrite);
+}
+
+std::uint64_t WriteCount() { return state.writes; }
+
 }  // namespace pc::opl
