@@ -119,11 +119,11 @@ class ModMachineTest : public ::testing::Test {
     std::filesystem::remove_all(dir_);
   }
   // Restarts the machine with `folder` as the current directory.
-  void UseFolder(const std::filesystem::path& folder) {
+  void UseFolder(const std::filesystem::path& folder, pc::Micros limit_ms = 60000) {
     machine_.reset();
     pc::config().drives[3] = folder;
     pc::config().host_cwd = folder;
-    machine_ = std::make_unique<pc::testing::Machine>(60000);
+    machine_ = std::make_unique<pc::testing::Machine>(limit_ms);
     pc::sb::Init();
     pc::dos::Init();
     machine_->KeepAudio(true);

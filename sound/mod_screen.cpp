@@ -36,12 +36,19 @@ void WaitForEsc() {
   }
 }
 
+// The screen ends with the player idle on every path, also when the run is
+// stopped from outside (a window closed) while the module plays.
+struct StopOnExit {
+  ~StopOnExit() { ModStop(); }
+};
+
 }  // namespace
 
 void PlayModFile(const std::string& name) {
   console::ClrScr();
   console::TextColor(15);
   console::WriteLn("mod time :>");
+  const StopOnExit stop;
   ModDetectDevices();
   SetAll(0);
   const ModResult result = ModPlay(name.substr(0, 255), kModSoundBlaster, 10000, 0, 4);
@@ -56,7 +63,6 @@ void PlayModFile(const std::string& name) {
     SetAll(v);
   }
   console::TextColor(7);
-  ModStop();
 }
 
 }  // namespace sound

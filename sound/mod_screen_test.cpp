@@ -162,6 +162,18 @@ TEST_F(ModScreenTest, ClearsTheCurrentWindowOnly) {
   EXPECT_EQ(Row(5), "mod time :>");
 }
 
+TEST_F(ModScreenTest, RunStoppedFromOutsideLeavesThePlayerIdle) {
+  UseFolder(dir_, 2500);
+  Put("A.MOD", Module({.sample_bytes = {512}, .note_every = 16}));
+  StartProbes({2000});
+  EXPECT_EQ(machine_->Run([] {
+    console::Init();
+    PlayModFile("A.MOD");
+  }), -1);
+  EXPECT_EQ(probes[0].device, kModSoundBlaster);
+  EXPECT_EQ(ModPlayingDevice(), -1);
+}
+
 TEST_F(ModScreenTest, SecondModulePlaysAgain) {
   Put("A.MOD", Module({.sample_bytes = {512}, .note_every = 16}));
   machine_->Key(1500, kEsc).Key(3500, kEsc);
