@@ -68,18 +68,10 @@ std::uint8_t Suffix[kTableSize];
 std::uint8_t First[kTableSize];
 std::uint16_t Length[kTableSize];
 
-unsigned MinCodeSize = 0, CodeSize = 0, ClearCode = 0, EndCode = 0, MaxLiteral = 0;
-unsigned NextCode = 0, CodeLimit = 0, OldCode = 0;
-
-// Code reader: bits of the current sub-block not yet taken, low bits first.
-std::uint64_t BitBuffer = 0;
-unsigned BitCount = 0;
-unsigned BlockLeft = 0;
 
 // Pixels of the row being filled; a code's string may reach past the row's
 // end, so there is room for one more longest string.
 std::uint8_t RowBuffer[kMaxWidth + kTableSize + 1];
-std::size_t RowFill = 0;
 std::uint32_t RowNumber = 0;
 unsigned InterlacePass = 0;
 
@@ -92,11 +84,6 @@ void ResetState() {
   std::memset(Suffix, 0, sizeof Suffix);
   std::memset(First, 0, sizeof First);
   std::memset(Length, 0, sizeof Length);
-  MinCodeSize = CodeSize = ClearCode = EndCode = MaxLiteral = 0;
-  NextCode = CodeLimit = OldCode = 0;
-  BitBuffer = 0;
-  BitCount = BlockLeft = 0;
-  RowFill = 0;
   RowNumber = 0;
   InterlacePass = 0;
 }
@@ -107,67 +94,14 @@ unsigned ReadColourTable(std::uint8_t flags, std::array<std::uint8_t, 768>& tabl
   return count;
 }
 
-// Returns false when the data has ended.
-bool ReadSubBlock() {
+// Size of the next non-empty sub-block, or 0 when the data has ended.
+unsigned ReadSubBlock() {
   for (;;) {
-    int n = ReadByte();
-    if (n < 0) return false;
-    if (n > 0) {
-      BlockLeft = static_cast<unsigned>(n);
-      return true;
-    }
+    const int n = ReadByte();
+    if (n < 0) return 0;
+    if (n > 0) return static_cast<unsigned>(n);
     GifErrorCode = kErrNoSubBlock;  // an empty sub-block while codes are still needed
   }
-}
-
-// Next code, or -1 when the data ends in the middle of it.
-inline int ReadCode() {
-  while (BitCount < CodeSize) {
-    if (BlockLeft >= 4 && InLen - InPos >= 4) {
-      // Fast path: four bytes at once (BitCount < 12, so 44 bits at most).
-      const std::uint8_t* p = InBuffer + InPos;
-      std::uint64_t v = p[0] | (p[1] << 8) | (p[2] << 16) | (std::uint64_t{p[3]} << 24);
-      BitBuffer |= v << BitCount;
-      BitCount += 32;
-      InPos += 4;
-      BlockLeft -= 4;
-      break;
-    }
-    if (BlockLeft == 0 && !ReadSubBlock()) return -1;
-    int b = ReadByte();
-    if (b < 0) return -1;
-    BitBuffer |= std::uint64_t(b) << BitCount;
-    BitCount += 8;
-    --BlockLeft;
-  }
-  int code = static_cast<int>(BitBuffer & ((1u << CodeSize) - 1));
-  BitBuffer >>= CodeSize;
-  BitCount -= CodeSize;
-  return code;
-}
-
-void ClearTable() {
-  CodeSize = MinCodeSize + 1;
-  NextCode = EndCode + 1;
-  CodeLimit = 1u << CodeSize;
-}
-
-// The widening check. A table that has just become full is no error yet:
-// only a code that needs a new entry while it is full is (see DecodeImage).
-inline void WidenCheck() {
-  if (NextCode >= CodeLimit && CodeSize < kMaxCodeBits) {
-    CodeLimit *= 2;
-    ++CodeSize;
-  }
-}
-
-inline void AddEntry(unsigned prefix, std::uint8_t suffix) {
-  Prefix[NextCode] = static_cast<std::uint16_t>(prefix);
-  Suffix[NextCode] = suffix;
-  First[NextCode] = First[prefix];
-  Length[NextCode] = static_cast<std::uint16_t>(Length[prefix] + 1);
-  ++NextCode;
-  WidenCheck();
 }
 
 // Where the next row goes; interlaced rows in the four passes of the GIF
@@ -185,30 +119,18 @@ void EmitRow(const RowSink& sink, const std::uint8_t* pixels) {
   }
 }
 
-// Writes the string of `code` into the row and hands on the rows it fills.
-inline void OutputString(const RowSink& sink, unsigned code) {
-  const unsigned length = Length[code];
-  std::uint8_t* p = RowBuffer + RowFill + length - 1;
-  while (code > MaxLiteral) {
-    *p-- = Suffix[code];
-    code = Prefix[code];
-  }
-  *p = static_cast<std::uint8_t>(code);
-  RowFill += length;
-
+// Hands on the rows that `fill` pixels of RowBuffer complete; returns the
+// pixels left over, moved to the front.
+std::size_t EmitRows(const RowSink& sink, std::size_t fill) {
   const std::size_t width = Header.width;
-  if (RowFill < width) return;
-  if (width == 0) {
-    RowFill = 0;  // nowhere to put pixels
-    return;
-  }
+  if (width == 0) return 0;  // nowhere to put pixels
   std::size_t start = 0;
-  while (RowFill - start >= width) {
+  while (fill - start >= width) {
     EmitRow(sink, RowBuffer + start);
     start += width;
   }
-  std::memmove(RowBuffer, RowBuffer + start, RowFill - start);
-  RowFill -= start;
+  std::memmove(RowBuffer, RowBuffer + start, fill - start);
+  return fill - start;
 }
 
 }  // namespace
@@ -251,67 +173,127 @@ const GifHeader& ReadGifHeader() {
   return Header;
 }
 
+// The hot state lives in locals, so that it stays in registers while
+// pixels are stored through byte pointers.
 std::uint8_t DecodeImage(const RowSink& sink) {
   // StartLzw
   const int size = ReadByte();
   if (size < 0) return GifErrorCode = kErrNoSubBlock;
-  MinCodeSize = static_cast<unsigned>(size);
-  if (MinCodeSize < 2 || MinCodeSize > 9) GifErrorCode = kErrCodeSize;
+  const unsigned min_code_size = static_cast<unsigned>(size);
+  if (min_code_size < 2 || min_code_size > 9) GifErrorCode = kErrCodeSize;
   // From 12 bits on the literals alone would fill the table.
-  if (MinCodeSize >= kMaxCodeBits) return GifErrorCode = kErrCodeSize;
-  ClearCode = 1u << MinCodeSize;
-  EndCode = ClearCode + 1;
-  MaxLiteral = ClearCode - 1;
-  for (unsigned c = 0; c < ClearCode; ++c) {
+  if (min_code_size >= kMaxCodeBits) return GifErrorCode = kErrCodeSize;
+  const unsigned clear_code = 1u << min_code_size;
+  const unsigned end_code = clear_code + 1;
+  const unsigned max_literal = clear_code - 1;
+  for (unsigned c = 0; c < clear_code; ++c) {
     Suffix[c] = First[c] = static_cast<std::uint8_t>(c);
     Length[c] = 1;
   }
-  BitBuffer = 0;
-  BitCount = BlockLeft = 0;
-  RowFill = 0;
   RowNumber = 0;
   InterlacePass = 0;
+  const std::size_t width = Header.width;
+
+  // The code reader: bits not yet taken, low bits first, and the bytes
+  // left in the current sub-block.
+  std::uint64_t bits = 0;
+  unsigned bit_count = 0, block_left = 0;
+  // Next code, or -1 when the data ends in the middle of it.
+  auto read_code = [&](unsigned code_size) -> int {
+    while (bit_count < code_size) {
+      if (block_left >= 4 && InLen - InPos >= 4) {
+        // Four bytes at once (bit_count < 12, so 44 bits at most).
+        const std::uint8_t* p = InBuffer + InPos;
+        const std::uint64_t v = p[0] | (p[1] << 8) | (p[2] << 16) | (std::uint64_t{p[3]} << 24);
+        bits |= v << bit_count;
+        bit_count += 32;
+        InPos += 4;
+        block_left -= 4;
+        break;
+      }
+      if (block_left == 0 && (block_left = ReadSubBlock()) == 0) return -1;
+      const int b = ReadByte();
+      if (b < 0) return -1;
+      bits |= std::uint64_t(b) << bit_count;
+      bit_count += 8;
+      --block_left;
+    }
+    const int code = static_cast<int>(bits & ((1u << code_size) - 1));
+    bits >>= code_size;
+    bit_count -= code_size;
+    return code;
+  };
+
+  unsigned code_size = 0, next_code = 0, code_limit = 0, old_code = 0;
+  auto clear_table = [&] {
+    code_size = min_code_size + 1;
+    next_code = end_code + 1;
+    code_limit = 1u << code_size;
+  };
+  // A new entry: the string of `prefix` and one pixel more. Then the
+  // widening check; a table that has just become full is no error yet.
+  auto add_entry = [&](unsigned prefix, std::uint8_t suffix) {
+    Prefix[next_code] = static_cast<std::uint16_t>(prefix);
+    Suffix[next_code] = suffix;
+    First[next_code] = First[prefix];
+    Length[next_code] = static_cast<std::uint16_t>(Length[prefix] + 1);
+    ++next_code;
+    if (next_code >= code_limit && code_size < kMaxCodeBits) {
+      code_limit *= 2;
+      ++code_size;
+    }
+  };
 
   // A stream that does not begin with a clear code decodes as if it did.
-  ClearTable();
+  clear_table();
   bool after_clear = true;
-  OldCode = 0;
+  std::size_t fill = 0;
   for (;;) {
-    int next = ReadCode();
+    const int next = read_code(code_size);
     if (next < 0) {
       GifErrorCode = kErrNoSubBlock;  // the data ended before the end code
       break;
     }
     unsigned code = static_cast<unsigned>(next);
-    if (code == ClearCode) {
-      ClearTable();
+    if (code == clear_code) {
+      clear_table();
       after_clear = true;
       continue;
     }
     if (after_clear) {
-      if (code == EndCode) {
+      if (code == end_code) {
         GifErrorCode = kErrBadCode;
         break;
       }
-      if (code >= NextCode) code = 0;
+      if (code >= next_code) code = 0;
       after_clear = false;
-    } else if (code == EndCode) {
+    } else if (code == end_code) {
       break;
-    } else if (code < NextCode) {
-      if (NextCode < kTableSize) {
-        AddEntry(OldCode, First[code]);
+    } else if (code < next_code) {
+      if (next_code < kTableSize) {
+        add_entry(old_code, First[code]);
       } else {
         GifErrorCode = kErrTableFull;
       }
     } else {
       // The code being defined right now (the table cannot be full here:
-      // a full table leaves no code above NextCode - 1).
-      if (code != NextCode) GifErrorCode = kErrBadCode;
-      code = NextCode;
-      AddEntry(OldCode, First[OldCode]);
+      // a full table leaves no code above next_code - 1).
+      if (code != next_code) GifErrorCode = kErrBadCode;
+      code = next_code;
+      add_entry(old_code, First[old_code]);
     }
-    OutputString(sink, code);
-    OldCode = code;
+    old_code = code;
+
+    // The string of the code, written back to front from its last pixel.
+    const unsigned length = Length[code];
+    std::uint8_t* p = RowBuffer + fill + length - 1;
+    while (code > max_literal) {
+      *p-- = Suffix[code];
+      code = Prefix[code];
+    }
+    *p = static_cast<std::uint8_t>(code);
+    fill += length;
+    if (fill >= width) fill = EmitRows(sink, fill);
   }
   if (sink.poll) sink.poll(sink.ctx);
   return GifErrorCode;
