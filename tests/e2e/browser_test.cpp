@@ -240,6 +240,8 @@ TEST_F(BrowserE2E, DriveSwitchAndTheDirectoriesRestoredAtExit) {
   // Entries A: B: C: D: ..; on D:\ : A: B: C: D: X.
   s.Keys("Down", 3).Keys("Enter").Wait(200).Text("d").State("d").Keys("Down", 4).Keys("Enter").Wait(200);
   s.State("dx").Keys("Home").Keys("Down", 2).Keys("Enter").Wait(200).State("c");
+  // D: again: it is still in D:\X, and its first record is kept.
+  s.Keys("Down", 3).Keys("Enter").Wait(200).State("d2").Keys("Up").Keys("Enter").Wait(200);
   auto r = s.Run(Args({"--drive=D=" + d.path().string()}), pack_ / "ART");
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(TextAt(s.text("d"), 17, 36, 7), "\xFE D:\\ \xFE");
@@ -248,6 +250,7 @@ TEST_F(BrowserE2E, DriveSwitchAndTheDirectoriesRestoredAtExit) {
   EXPECT_EQ(s.state("dx")["current_directories"]["D"].str(), "D:\\X");
   EXPECT_EQ(s.state("c")["current_drive"].str(), "C");
   EXPECT_EQ(s.state("c")["current_directories"]["C"].str(), "C:\\ART");
+  EXPECT_EQ(s.state("d2")["current_directories"]["D"].str(), "D:\\X");
 
   // After Esc: D: is back where it was first found, and the run ends in
   // its start directory.
@@ -272,6 +275,63 @@ TEST_F(BrowserE2E, ModWithoutSoundShowsTheNotice) {
     EXPECT_EQ(CellAt(notice, 18 + i, 6).attr & 0x0F, 15);
   }
   EXPECT_EQ(s.text("back").substr(0, 4000), s.text("list").substr(0, 4000));
+}
+
+TEST_F(BrowserE2E, ModFilesAndTheSoundSwitch) {
+  const std::string mod = e2e::ReadFile(std::string(QB_SOURCE_DIR) + "/demo/BEAMTUNE.MOD");
+  ASSERT_FALSE(mod.empty());
+  pack_.Write("SONG.MOD", mod);
+  struct Case {
+    std::vector<std::string> args;
+    bool notice;
+  } cases[] = {
+      {{"--adlib=none"}, true},
+      {{"--adlib=none", "/nosound"}, false},
+      {{"--adlib=none", "/NOSOUND"}, true},  // asks the card again: still none
+      {{"--adlib=emulated", "/NOSOUND"}, false},
+      {{"--adlib=none", "/NoSound"}, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args.back());
+    Session s;
+    // Any key leaves the notice; Esc leaves the MOD screen.
+    s.Keys("Down", 3).Keys("Enter").Wait(500).Text("after").Keys(c.notice ? "Space" : "Esc").Wait(300);
+    std::vector<std::string> args{"--drive=C=" + pack_.path().string()};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    auto r = s.Run(args, pack_.path());
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(TextAt(s.text("after"), 18, 6, 21) == "No Sound Card Present", c.notice);
+  }
+}
+
+TEST_F(BrowserE2E, NamesOfOtherKindsOpenInTheTextViewer) {
+  pack_.Write("FILE.DIZ", "FILE.DIZ shown\r\n");
+  pack_.Write("README", "README shown\r\n");
+  Session s;
+  s.Keys("Down", 3).Keys("Enter").Wait(500).Text("diz").Keys("Esc").Wait(300);
+  s.Keys("Down").Keys("Enter").Wait(500).Text("readme").Keys("Esc").Wait(300);
+  auto r = s.Run(Args(), pack_.path());
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(TextAt(s.text("diz"), 1, 1, 14), "FILE.DIZ shown");
+  EXPECT_EQ(TextAt(s.text("readme"), 1, 1, 12), "README shown");
+}
+
+TEST_F(BrowserE2E, TaggedFilesFarDownTheListAreShownToo) {
+  char name[16], text[16];
+  for (int i = 0; i < 252; ++i) {
+    std::snprintf(name, sizeof name, "F%03d.ANS", i);
+    std::snprintf(text, sizeof text, "FILE %03d\r\n", i);
+    pack_.Write(name, text);
+  }
+  // A:, B:, C:, then F000 at 4 ... F251 at 255: tag 255 first, then 4.
+  Session s;
+  s.Keys("End").Keys("Space").Keys("Home").Keys("Down", 3).Keys("Space");
+  s.Keys("Enter").Wait(800).Text("v1").Keys("Esc").Wait(800).Text("v2").Keys("Esc").Wait(800).Text("back");
+  auto r = s.Run(Args(), pack_.path());
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(TextAt(s.text("v1"), 1, 1, 8), "FILE 251");
+  EXPECT_EQ(TextAt(s.text("v2"), 1, 1, 8), "FILE 000");
+  EXPECT_EQ(TextAt(s.text("back"), 11, 38, 7), "[v0.2c]");
 }
 
 }  // namespace
