@@ -1,16 +1,20 @@
 #include "intro/intro.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string>
 #include <vector>
 
+#include "pc/config.h"
 #include "pc/host.h"
 #include "pc/keyboard.h"
+#include "pc/testing.h"
 #include "pc/video.h"
 
 namespace {
@@ -355,6 +359,53 @@ TEST_F(IntroTest, FireRunsAtOneFramePerRetrace) {
   for (int i = 0; i < 70; ++i) intro::FireFrame();
   double seconds = double(pc::Now() - start) / pc::kMicrosPerSecond;
   EXPECT_NEAR(seconds, 1.0, 0.03);
+}
+
+// --- the whole program over its own file ---
+
+TEST(IntroMain, RunsOverItsOwnFile) {
+  Bytes elf = Elf64(0, 0, 0, 0, {});  // the image is the bare 64-byte header
+  Bytes logo = TwoLines(), with_logo = elf;
+  with_logo.insert(with_logo.end(), logo.begin(), logo.end());
+  struct Case {
+    const char* what;
+    Bytes file;
+    int status;
+    int first_pixel;  // at 250 ms; -1: the program had ended by then
+  };
+  const Case cases[] = {
+      {"logo behind the image", with_logo, 0, 5},
+      {"not an executable of ours", logo, 0, 0},
+      {"nothing behind the image", elf, 100, -1},
+  };
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("qb-intro-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  const pc::Config saved = pc::config();
+  for (const auto& c : cases) {
+    std::ofstream(dir / "intro", std::ios::binary)
+        .write(reinterpret_cast<const char*>(c.file.data()), static_cast<std::streamsize>(c.file.size()));
+    pc::config().host_cwd = dir;
+    pc::config().program_path = dir / "intro";
+    pc::testing::Machine m(5000);
+    int first_pixel = -1;
+    m.At(250, [&] { first_pixel = pc::video::Vram()[0]; });
+    m.Key(300, {' ', 57});
+    EXPECT_EQ(m.Run(intro::IntroMain), c.status) << c.what;
+    EXPECT_EQ(first_pixel, c.first_pixel) << c.what;
+    if (c.status != 0) {
+      EXPECT_EQ(pc::video::Mode(), pc::video::kModeMcga) << c.what;  // stopped where it was
+      continue;
+    }
+    EXPECT_EQ(pc::video::Mode(), pc::video::kModeText) << c.what;
+    EXPECT_EQ(pc::kbd::Count(), 1) << c.what;  // the key that ended the fire is still waiting
+    const std::uint8_t* text = pc::video::TextMemory();
+    EXPECT_EQ(text[1], 0x08) << c.what;
+    EXPECT_EQ(text[160 + 1], 0x08) << c.what;
+    EXPECT_EQ(text[320 + 1], 0x07) << c.what;
+  }
+  pc::config() = saved;
+  fs::remove_all(dir);
 }
 
 // --- the built logo ---
