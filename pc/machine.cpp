@@ -9,6 +9,7 @@
 #include "pc/host.h"
 #include "pc/keyboard.h"
 #include "pc/opl.h"
+#include "pc/soundblaster.h"
 #include "pc/speaker.h"
 #include "pc/timer.h"
 #include "pc/video.h"
@@ -135,6 +136,7 @@ void ResetMachine() {
   video::CaptureFrame(frame, 0);
   dos::Init();
   opl::Init();
+  sb::Init();
 }
 
 }  // namespace pc
