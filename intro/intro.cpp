@@ -49,6 +49,8 @@ unsigned Random(unsigned n) {
   return static_cast<unsigned>((static_cast<std::uint64_t>(rand_seed) * n) >> 32);
 }
 
+// Ends with a DOS call's error (result = -error), or with a read past the end
+// when a read found nothing (result >= 0).
 [[noreturn]] void IoError(long result) { pc::Exit(result < 0 ? static_cast<int>(-result) : kReadPastEnd); }
 
 bool TryReadByte(LogoFile& f, std::uint8_t& b) {
