@@ -47,7 +47,7 @@ TEST(BuiltInTune, HasTheLayoutTheViewerReliesOn) {
   EXPECT_EQ(RowsPerPass(*module), 1408);  // 2816 ticks at speed 2: about 155 s
 
   // Changing the tune's notation changes this; listen to it, then update.
-  EXPECT_EQ(Fnv1a(BuiltInTune, BuiltInTuneSize), 4069133133u);
+  EXPECT_EQ(Fnv1a(BuiltInTune, BuiltInTuneSize), 1613742646u);
 }
 
 TEST(HscModule, TooShortForInstrumentsAndOrdersIsNoModule) {
