@@ -78,29 +78,43 @@ void PatternLine(long x1, long y1, long x2, long y2, std::uint16_t pattern, bool
   const long dx = std::labs(x2 - x1), dy = std::labs(y2 - y1);
   const long sx = x1 < x2 ? 1 : -1, sy = y1 < y2 ? 1 : -1;
   const bool steep = dy > dx;
-  long err = (steep ? dy : dx) / 2;
-  const long steps = steep ? dy : dx;
-  long x = x1, y = y1;
-  for (long i = 0; i <= steps; ++i) {
+  const long major = steep ? dy : dx, minor = steep ? dx : dy;
+  const long err0 = major / 2;
+  // Only the steps whose major coordinate lies in the clip box can show:
+  // jump to the first of them, where the error term is known in closed form.
+  const long from = steep ? y1 : x1, step = steep ? sy : sx;
+  const long lo = (steep ? s.cy1 - oy : s.cx1 - ox) - m, hi = (steep ? s.cy2 - oy : s.cx2 - ox) + m;
+  long first = step > 0 ? lo - from : from - hi;
+  long last = step > 0 ? hi - from : from - lo;
+  first = std::max(first, 0L);
+  last = std::min(last, major);
+  if (first > last) return;
+  // After k steps the minor coordinate has moved n times, the least n with
+  // err0 - k*minor + n*major >= 0.
+  const __int128 owed = static_cast<__int128>(first) * minor - err0;
+  const long n = owed <= 0 ? 0 : static_cast<long>((owed + major - 1) / major);
+  long err = static_cast<long>(err0 - static_cast<__int128>(first) * minor + static_cast<__int128>(n) * major);
+  long x = steep ? x1 + sx * n : x1 + sx * first;
+  long y = steep ? y1 + sy * first : y1 + sy * n;
+  const auto plot = [&](long px, long py) {
+    if (px + ox < s.cx1 || px + ox > s.cx2 || py + oy < s.cy1 || py + oy > s.cy2) return;
+    Plot(static_cast<int>(px), static_cast<int>(py), color, xor_mode);
+  };
+  for (long i = first; i <= last; ++i) {
     if (pattern & (1u << (i & 15))) {
-      const auto plot = [&](long px, long py) {
-        if (px + ox < s.cx1 || px + ox > s.cx2 || py + oy < s.cy1 || py + oy > s.cy2) return;
-        Plot(static_cast<int>(px), static_cast<int>(py), color, xor_mode);
-      };
       plot(x, y);
       if (thick) {
         if (steep) plot(x - 1, y), plot(x + 1, y);
         else plot(x, y - 1), plot(x, y + 1);
       }
     }
+    err -= minor;
     if (steep) {
       y += sy;
-      err -= dx;
-      if (err < 0) x += sx, err += dy;
+      if (err < 0) x += sx, err += major;
     } else {
       x += sx;
-      err -= dy;
-      if (err < 0) y += sy, err += dx;
+      if (err < 0) y += sy, err += major;
     }
   }
 }

@@ -380,6 +380,32 @@ TEST_F(Graph, EveryPrimitiveIsClippedToTheViewport) {
   EXPECT_EQ(At(199, 100), 0);
 }
 
+TEST_F(Graph, ClippedLinesKeepTheirPixelsAndPattern) {
+  struct Case {
+    int x1, y1, x2, y2;
+    int style;
+  } cases[] = {{-300, -200, 900, 500, SolidLn},  {900, 20, -300, 330, CenterLn}, {250, -400, 260, 800, DottedLn},
+               {640, 349, 0, 0, DashedLn},       {-5000, 170, 5000, 180, CenterLn}, {100, 100, 100, 100, SolidLn}};
+  for (const Case& c : cases) {
+    SetLineStyle(c.style, 0, NormWidth);
+    ClearDevice();
+    Line(c.x1, c.y1, c.x2, c.y2);
+    const auto whole = Screen();
+    ClearDevice();
+    SetViewPort(90, 60, 310, 250, true);
+    Line(c.x1 - 90, c.y1 - 60, c.x2 - 90, c.y2 - 60);
+    for (int y = 0; y < H; ++y)
+      for (int x = 0; x < W; ++x) {
+        const bool in = x >= 90 && x <= 310 && y >= 60 && y <= 250;
+        ASSERT_EQ(At(x, y), in ? whole[y * W + x] : 0) << c.x1 << "," << c.y1 << " at " << x << "," << y;
+      }
+    SetViewPort(0, 0, 639, 349, true);
+  }
+  // Extreme end points take no longer than short lines.
+  Line(-2147483647, -2147483647, 2147483647, 2147483600);
+  Line(2147483647, 5, -2147483647, 7);
+}
+
 TEST_F(Graph, PutImageIsClippedToTheScreen) {
   const unsigned size = ImageSize(0, 0, 99, 99);
   std::vector<std::uint8_t> image(size, 0xFF);

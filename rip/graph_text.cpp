@@ -27,7 +27,7 @@ std::span<const std::uint8_t> GothicFontImage() { return {fontdata::kGOTH, fontd
 
 namespace {
 
-constexpr int kFirstFileFont = 5, kLastFont = 10;
+constexpr int kLastFont = 10;
 constexpr std::array<const char*, kLastFont + 1> kFontNames = {"", "TRIP", "LITT", "SANS", "GOTH", "SCRI",
                                                                "SIMP", "TSCR", "LCOM", "EURO", "BOLD"};
 // Stroked-font magnification per character size 1-10 (size 4 is the
