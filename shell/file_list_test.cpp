@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <regex>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -184,6 +185,28 @@ TEST_F(ScanTest, FilesThatCannotBeOpenedGetNoDescription) {
   EXPECT_EQ(Names(), (std::vector<std::string>{"A:", "B:", "C:", "HUGE.ANS", "HUGE.GIF", "HUGE.MOD", "ZLAST.ANS"}));
   for (int n = 4; n <= 6; ++n) EXPECT_EQ(shell::FileList[n].description, "") << shell::FileList[n].name;
   EXPECT_EQ(shell::FileList[7].description.substr(0, 12), "Still listed");
+}
+
+TEST_F(ScanTest, CorpusFolders) {
+  const fs::path corpus = QB_CORPUS_DIR;
+  if (!fs::exists(corpus)) GTEST_SKIP() << "no corpus";
+  const std::regex gif_text("[0-9]+x[0-9]+x(2|4|8|16|32|64|128|256)");
+  for (const char* folder : {"ansi", "gif", "mod", "rip", "hsc"}) {
+    SCOPED_TRACE(folder);
+    auto& cfg = pc::config();
+    cfg = pc::Config{};
+    cfg.drives[2] = corpus;
+    cfg.host_cwd = corpus / folder;
+    pc::dos::Init();
+    shell::RebuildList();
+    ASSERT_GT(shell::EntryCount, 4);
+    for (int n = 4; n <= shell::EntryCount; ++n) {
+      const auto& e = shell::FileList[n];
+      std::string kind = shell::LastThree(e.name);
+      if (kind == "GIF") EXPECT_TRUE(std::regex_match(e.description, gif_text)) << e.name << ": " << e.description;
+      if (kind == "MOD") EXPECT_EQ(e.description.size(), 20u) << e.name;
+    }
+  }
 }
 
 TEST(LastThree, UpperCasesTheLastThreeCharacters) {
