@@ -119,6 +119,26 @@ TEST_F(ModPlayerTest, ChannelVolumesScaleTheOutput) {
   EXPECT_EQ(none, 0);
 }
 
+// One pattern at speed 6 and 125 BPM lasts 64 x 6 x 20 ms = 7.68 s.
+TEST_F(ModPlayerTest, EndModeFourRepeatsTheSongWithoutAPause) {
+  Put("A.MOD", Module({.sample_bytes = {512}, .note_every = 16}));
+  for (int end_mode : {4, 0}) {
+    UseFolder(dir_);
+    ModDetectDevices();
+    ModSetVolumes(255, 255, 255, 255);
+    ASSERT_EQ(ModPlay("A.MOD", kModSoundBlaster, 10000, 0, end_mode), kModPlaying);
+    machine_->Run([] { pc::DelayMs(9000); });
+    const auto& a = machine_->audio();
+    const auto at = [](double s) { return 2 * pc::audio::FrameOf(static_cast<pc::Micros>(s * 1e6)); };
+    const double after_end = Rms(a, at(7.8), at(8.8));
+    if (end_mode == 4)
+      EXPECT_NEAR(after_end, Rms(a, at(0.1), at(1.1)), 0.1 * after_end) << "played again from the start";
+    else
+      EXPECT_EQ(after_end, 0) << "played once";
+    ModStop();
+  }
+}
+
 TEST_F(ModPlayerTest, HifiRendersStereoAtFullResolution) {
   pc::config().mod_hifi = true;
   Put("DEMO.MOD", fixtures::DemoModule());
