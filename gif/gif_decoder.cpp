@@ -68,7 +68,6 @@ std::uint8_t Suffix[kTableSize];
 std::uint8_t First[kTableSize];
 std::uint16_t Length[kTableSize];
 
-
 // Pixels of the row being filled; a code's string may reach past the row's
 // end, so there is room for one more longest string.
 std::uint8_t RowBuffer[kMaxWidth + kTableSize + 1];

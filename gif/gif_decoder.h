@@ -62,8 +62,7 @@ const GifHeader& ReadGifHeader();
 // row to `sink`. Returns the error code of the decode (GifError).
 std::uint8_t DecodeImage(const RowSink& sink);
 
-// The longest row the decoder keeps; wider images still decode correctly
-// (every row is handed over whole), so this is only the buffer's size.
+// The widest row a GIF can describe; every row is handed over whole.
 constexpr unsigned kMaxWidth = 65535;
 
 }  // namespace gif

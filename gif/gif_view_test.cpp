@@ -195,15 +195,25 @@ TEST(GifView, NamesWithoutADot) {
 }
 
 TEST(GifView, WithoutVesaTheProgramEnds) {
-  ViewerMachine m;
-  pc::config().vesa = false;
-  Picture p = MakePicture(16, 16, 16, Photo);
-  m.Put("PIC.GIF", test::WriteGif(p));
-  m.Key(100, kEsc);
-  EXPECT_EQ(m.Run([] { ViewGifFile("PIC.GIF"); }), 1);
-  EXPECT_EQ(pc::video::Mode(), pc::video::kModeText);
-  EXPECT_EQ(TextRow(0), "nb coul: 16");
-  EXPECT_EQ(TextRow(1), "vesa error");
+  struct Case {
+    int global_bits, local_bits;
+    const char* line;
+  };
+  const Case cases[] = {{8, 0, "nb coul: 256"}, {8, 4, "nb coul: 16"}, {0, 0, "nb coul: 0"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    ViewerMachine m;
+    pc::config().vesa = false;
+    Picture p = MakePicture(16, 16, 16, Photo);
+    p.global_bits = c.global_bits;
+    p.local_bits = c.local_bits;
+    m.Put("PIC.GIF", test::WriteGif(p));
+    m.Key(100, kEsc);
+    EXPECT_EQ(m.Run([] { ViewGifFile("PIC.GIF"); }), 1);
+    EXPECT_EQ(pc::video::Mode(), pc::video::kModeText);
+    EXPECT_EQ(TextRow(0), c.line);
+    EXPECT_EQ(TextRow(1), "vesa error");
+  }
 }
 
 TEST(Vesa, ServicesOfMode101) {
