@@ -15,6 +15,7 @@
 #include "pc/dos.h"
 #include "pc/ports.h"
 #include "pc/soundblaster.h"
+#include "pc/speaker.h"
 #include "sound/mod_layout.h"
 
 namespace sound {
@@ -224,6 +225,7 @@ void ModStop() {
   if (!module) return;
   pc::audio::Sync();
   if (playing_device == kModSoundBlaster) pc::sb::StopStream();
+  pc::speaker::Off();  // the player leaves the speaker gate closed
   module.reset();
   interactive = nullptr;
   playing_device = -1;

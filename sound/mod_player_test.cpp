@@ -8,6 +8,7 @@
 #include "pc/config.h"
 #include "pc/dos.h"
 #include "pc/soundblaster.h"
+#include "pc/speaker.h"
 #include "pc/timer.h"
 #include "sound/mod_fixtures.h"
 
@@ -72,9 +73,14 @@ TEST_F(ModPlayerTest, SecondPlayIsRefusedUntilStopped) {
   ASSERT_EQ(Play("A.MOD"), kModPlaying);
   EXPECT_EQ(Play("A.MOD"), kModAlreadyPlaying);
   EXPECT_EQ(ModPlayingDevice(), kModSoundBlaster);
+  pc::speaker::Tone(440);
   ModStop();
   EXPECT_EQ(ModPlayingDevice(), -1);
+  EXPECT_EQ(pc::speaker::Frequency(), 0u) << "speaker gate closed";
+  pc::speaker::Tone(440);
   ModStop();  // idle: nothing happens
+  EXPECT_EQ(pc::speaker::Frequency(), 440u);
+  pc::speaker::Off();
   EXPECT_EQ(Play("A.MOD"), kModPlaying);
 }
 
