@@ -24,7 +24,7 @@ std::string OpenLastEntry(const e2e::Scratch& out) {
          "dump-state " + (out / "shown.json").string() + "\n";
 }
 
-TEST(GifView, ShowsThePictureUntilEsc) {
+TEST(GifViewer, ShowsThePictureUntilEsc) {
   e2e::Scratch pack, out;
   Picture p = MakePicture(640, 480, 256, Photo);
   p.interlaced = true;
@@ -60,7 +60,7 @@ TEST(GifView, ShowsThePictureUntilEsc) {
   EXPECT_TRUE(listed);
 }
 
-TEST(GifView, WithoutVesaTheProgramEndsWithStatus1) {
+TEST(GifViewer, WithoutVesaTheProgramEndsWithStatus1) {
   e2e::Scratch pack, out;
   Picture p = MakePicture(64, 64, 16, Photo);
   p.global_bits = 8;
@@ -86,7 +86,7 @@ TEST(GifView, WithoutVesaTheProgramEndsWithStatus1) {
 }
 
 // Every corpus picture shows without a crash and the viewer comes back.
-TEST(GifView, CorpusPictures) {
+TEST(GifViewer, CorpusPictures) {
   const std::filesystem::path dir = QB_CORPUS_DIR "/gif";
   if (!std::filesystem::exists(dir)) GTEST_SKIP() << "no corpus";
   for (const auto& entry : std::filesystem::directory_iterator(dir)) {
