@@ -11,17 +11,6 @@
 #include "rip/graph_internal.h"
 
 namespace graph {
-namespace internal {
-
-State& S() {
-  static State state;
-  return state;
-}
-
-void Fail(int code) { S().result = code; }
-
-}  // namespace internal
-
 using internal::S;
 using internal::State;
 using internal::Fail;

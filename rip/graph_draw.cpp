@@ -407,13 +407,23 @@ void FloodFill(int x, int y, int border) {
   border &= 15;
   if (internal::Get(static_cast<int>(sx), static_cast<int>(sy)) == border) return;
 
-  // First the region, marked in a bitmap from the screen as it is; then the
-  // pattern over it, so painted pixels never change what is inside.
-  static std::vector<std::uint8_t> inside;
-  inside.assign(kWidth * kHeight, 0);
-  auto open = [&](int px, int py) {
-    return !inside[py * kWidth + px] && internal::Get(px, py) != border;
-  };
+  // First the region, marked in a map made from the screen as it is; then
+  // the pattern over it, so painted pixels never change what is inside.
+  // Map: 0 open, 1 border, 2 inside.
+  static std::vector<std::uint8_t> map;
+  map.assign(kWidth * kHeight, 0);
+  const std::uint8_t want[4] = {static_cast<std::uint8_t>(border & 1 ? 0xFF : 0), static_cast<std::uint8_t>(border & 2 ? 0xFF : 0),
+                                static_cast<std::uint8_t>(border & 4 ? 0xFF : 0), static_cast<std::uint8_t>(border & 8 ? 0xFF : 0)};
+  for (int py = s.cy1; py <= s.cy2; ++py)
+    for (int b = s.cx1 >> 3; b <= s.cx2 >> 3; ++b) {
+      const int at = py * internal::kBytesPerRow + b;
+      std::uint8_t match = 0xFF;
+      for (int p = 0; p < 4; ++p) match &= static_cast<std::uint8_t>(~(internal::Plane(p)[at] ^ want[p]));
+      if (!match) continue;
+      for (int i = 0; i < 8; ++i)
+        if (match & (0x80 >> i)) map[py * kWidth + b * 8 + i] = 1;
+    }
+  auto open = [&](int px, int py) { return map[py * kWidth + px] == 0; };
   // A bounded work list of seeds, one per run of open pixels.
   constexpr std::size_t kMaxSeeds = 16384;
   std::vector<PointType> seeds;
@@ -427,7 +437,7 @@ void FloodFill(int x, int y, int border) {
     int l = p.x, r = p.x;
     while (l > s.cx1 && open(l - 1, p.y)) --l;
     while (r < s.cx2 && open(r + 1, p.y)) ++r;
-    std::memset(&inside[p.y * kWidth + l], 1, r - l + 1);
+    std::memset(&map[p.y * kWidth + l], 2, r - l + 1);
     for (int ny : {p.y - 1, p.y + 1}) {
       if (ny < s.cy1 || ny > s.cy2) continue;
       for (int nx = l; nx <= r; ++nx) {
@@ -443,11 +453,11 @@ void FloodFill(int x, int y, int border) {
     if (exhausted) break;
   }
   for (int py = s.cy1; py <= s.cy2; ++py) {
-    const std::uint8_t* row = &inside[py * kWidth];
+    const std::uint8_t* row = &map[py * kWidth];
     for (int px = s.cx1; px <= s.cx2; ++px) {
-      if (!row[px]) continue;
+      if (row[px] != 2) continue;
       int end = px;
-      while (end < s.cx2 && row[end + 1]) ++end;
+      while (end < s.cx2 && row[end + 1] == 2) ++end;
       internal::FillSpan(py, px, end);
       px = end;
     }

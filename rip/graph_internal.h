@@ -31,25 +31,26 @@ struct State {
   TextSettingsType text;
 };
 
-State& S();
-void Fail(int code);
+inline State state;
+inline State& S() { return state; }
+inline void Fail(int code) { state.result = code; }
 
 // Absolute pixel access on the four planes, no clipping.
 inline std::uint8_t* Plane(int p) { return pc::video::Vram() + p * pc::video::kPlaneBytes; }
 inline int Get(int x, int y) {
-  const int at = y * kBytesPerRow + (x >> 3);
+  const std::uint8_t* v = pc::video::Vram() + y * kBytesPerRow + (x >> 3);
   const std::uint8_t bit = 0x80 >> (x & 7);
   int c = 0;
   for (int p = 0; p < 4; ++p)
-    if (Plane(p)[at] & bit) c |= 1 << p;
+    if (v[p * pc::video::kPlaneBytes] & bit) c |= 1 << p;
   return c;
 }
 inline void Set(int x, int y, int c) {
-  const int at = y * kBytesPerRow + (x >> 3);
+  std::uint8_t* v = pc::video::Vram() + y * kBytesPerRow + (x >> 3);
   const std::uint8_t bit = 0x80 >> (x & 7);
   for (int p = 0; p < 4; ++p) {
-    if (c & (1 << p)) Plane(p)[at] |= bit;
-    else Plane(p)[at] &= static_cast<std::uint8_t>(~bit);
+    std::uint8_t& b = v[p * pc::video::kPlaneBytes];
+    b = static_cast<std::uint8_t>((c & (1 << p)) ? (b | bit) : (b & ~bit));
   }
 }
 inline bool InClip(int ax, int ay) {
