@@ -10,7 +10,7 @@ namespace {
 
 constexpr std::uint8_t kBel = 0x07, kBs = 0x08, kTab = 0x09, kLf = 0x0A, kVt = 0x0B,
                        kFf = 0x0C, kCr = 0x0D, kEsc = 0x1B;
-constexpr std::size_t kParamMax = 255;
+constexpr int kParamMax = 255;
 // Fields read as 16-bit numbers; longer ones stop at the largest.
 constexpr int kParamLimit = 32767;
 // A file full of bells would otherwise keep the user waiting 75 ms each.
@@ -23,7 +23,11 @@ constexpr std::uint8_t kAnsiToPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
 AnsiState St;
 
-std::uint8_t& Attr() { return console::TextAttr(); }
+// The console's TextAttr lives for the whole run; look it up once.
+std::uint8_t& Attr() {
+  static std::uint8_t& attr = console::TextAttr();
+  return attr;
+}
 
 void SetCell(int column, int line, std::uint8_t ch) {
   const long offset = static_cast<long>(line - 1) * kLineBytes + (column - 1) * 2;
@@ -106,10 +110,12 @@ void Tab() {
 
 // The first field of ParamText (0 when empty), removed with its semicolon.
 int TakeParam() {
-  const std::size_t stop = std::min(St.param_text.find(';'), St.param_text.size());
   int n = 0;
-  for (std::size_t i = 0; i < stop; ++i) n = std::min(n * 10 + (St.param_text[i] - '0'), kParamLimit);
-  St.param_text.erase(0, std::min(stop + 1, St.param_text.size()));
+  while (St.param_pos < St.param_len) {
+    const char c = St.param[St.param_pos++];
+    if (c == ';') break;
+    n = std::min(n * 10 + (c - '0'), kParamLimit);
+  }
   return n;
 }
 
@@ -173,8 +179,9 @@ void Rendition(int n) {
 }
 
 void ApplyRendition() {
-  if (St.param_text.empty()) St.param_text = "0";
-  while (!St.param_text.empty()) Rendition(TakeParam());
+  // No numbers at all reads as a single 0.
+  if (St.param_len == 0) Rendition(0);
+  while (St.param_pos < St.param_len) Rendition(TakeParam());
 }
 
 // Runs the action of a final byte; false when b is not one.
@@ -198,7 +205,7 @@ bool FinalByte(std::uint8_t b) {
 
 void SequenceByte(std::uint8_t b) {
   if ((b >= '0' && b <= '9') || b == ';') {
-    if (St.param_text.size() < kParamMax) St.param_text.push_back(static_cast<char>(b));
+    if (St.param_len < kParamMax) St.param[St.param_len++] = static_cast<char>(b);
     return;
   }
   if (b == '?') return;
@@ -221,7 +228,7 @@ void GroundByte(std::uint8_t b) {
 void EscapeByte(std::uint8_t b) {
   if (b == '[') {
     St.esc_state = 2;
-    St.param_text.clear();
+    St.param_len = St.param_pos = 0;
   } else {
     St.esc_state = 0;
   }
@@ -244,7 +251,7 @@ void PlaceCursor(int column, int line) {
 
 void EndSequence() {
   St.esc_state = 0;
-  St.param_text.clear();
+  St.param_len = St.param_pos = 0;
 }
 
 void StartFile() {
@@ -254,7 +261,6 @@ void StartFile() {
 
 void ResetInterpreter() {
   St = AnsiState{};
-  St.param_text.reserve(kParamMax);
 }
 
 std::uint16_t LineCount() { return St.line_count; }

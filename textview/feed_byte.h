@@ -6,7 +6,7 @@
 // take the console's TextAttr, which the colour sequences change.
 #pragma once
 #include <cstdint>
-#include <string>
+#include <string_view>
 
 namespace textview {
 
@@ -39,7 +39,13 @@ struct AnsiState {
   int cursor_line = 0;    // from 1
   std::uint16_t line_count = 0;
   int esc_state = 0;       // 0 ground, 1 after ESC, 2 inside ESC [
-  std::string param_text;  // digits and semicolons, at most 255
+  // ParamText: the digits and semicolons collected, at most 255; the
+  // numbers already taken lie before param_pos.
+  char param[255] = {};
+  int param_len = 0, param_pos = 0;
+  std::string_view ParamText() const {
+    return {param + param_pos, static_cast<std::size_t>(param_len - param_pos)};
+  }
   std::uint8_t saved_column = 0, saved_line = 0;  // ESC [ s
   int beeps_left = 0;      // bells of this file that still sound
 };

@@ -175,11 +175,11 @@ TEST_F(FeedByteTest, ParameterTextKeepsAtMost255Characters) {
   // so the field reads 4, which does nothing, and m still acts.
   Feed("\x1b[1;31m");
   Feed("\x1b[" + std::string(254, '0') + "44;1");
-  EXPECT_EQ(Interpreter().param_text.size(), 255u);
+  EXPECT_EQ(Interpreter().ParamText().size(), 255u);
   Feed("mX");
   EXPECT_EQ(Attr(1, 1), 0x0C);
   EXPECT_EQ(Interpreter().esc_state, 0);
-  EXPECT_TRUE(Interpreter().param_text.empty());
+  EXPECT_TRUE(Interpreter().ParamText().empty());
   // The same with one character less reads 44: blue background.
   Feed("\x1b[" + std::string(253, '0') + "44;1mX");
   EXPECT_EQ(Attr(2, 1), 0x1C);

@@ -21,7 +21,6 @@ constexpr int kEsc = 27, kUp = 72, kDown = 80, kPageUp = 73, kPageDown = 81, kHo
 constexpr int kNoKey = 0;
 constexpr std::uint8_t kCtrlZ = 0x1A;
 constexpr int kScanLinesPerLine = 16;
-constexpr int kScreenScanLines = kScreenLines * kScanLinesPerLine;
 
 constexpr std::uint16_t kCrtcIndex = 0x3D4, kInputStatus = 0x3DA;
 constexpr std::uint8_t kStartHigh = 0x0C, kStartLow = 0x0D, kPresetRowScan = 0x08;
