@@ -45,6 +45,7 @@ bool ModSizesOf(const std::uint8_t* data, std::size_t size, int instruments, Mod
   out.needed = header + std::uint64_t{out.patterns} * kPatternBytes;
   for (int i = 0; i < instruments; ++i) {
     const std::uint32_t bytes = 2 * Word(data + kNameBytes + i * kSampleRecord + 22);
+    out.sample_bytes[i] = bytes;
     out.needed += bytes;
     if (bytes > 0) out.last_sample = bytes;
   }

@@ -18,6 +18,7 @@ struct ModSizes {
   std::uint32_t patterns = 0;  // pattern count (1 + highest order entry)
   std::uint64_t needed = 0;    // header + patterns + every sample
   std::uint32_t last_sample = 0;  // byte length of the last non-empty sample
+  std::uint32_t sample_bytes[31] = {};  // per instrument, in file order
 };
 
 // The first 1084 bytes of a module (fewer when the file is shorter).

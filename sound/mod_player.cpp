@@ -100,21 +100,47 @@ bool Allocate(std::uint64_t bytes, std::uint64_t& used) {
 
 // Walks the blocks as the loader reads them: the header with all patterns,
 // then each sample; each must be obtained and then filled from the file.
-ModResult LoadResult(const std::uint8_t* head, std::size_t head_size, std::uint64_t file_size,
-                     int instruments) {
-  ModSizes s;
-  if (!ModSizesOf(head, head_size, instruments, s)) return kModNotAMod;
+ModResult WalkBlocks(const ModSizes& s, std::uint64_t file_size, int instruments) {
   std::uint64_t used = 0;
   std::uint64_t end = s.header + std::uint64_t{s.patterns} * 1024;
   if (!Allocate(end, used)) return kModOutOfMemory;
   if (file_size < end) return kModNotAMod;
   for (int i = 0; i < instruments; ++i) {
-    const std::uint8_t* rec = head + 20 + i * 30;
-    const std::uint32_t bytes = 2 * ((std::uint32_t{rec[22]} << 8) | rec[23]);
+    const std::uint32_t bytes = s.sample_bytes[i];
     if (bytes == 0) continue;
     if (!Allocate(bytes, used)) return kModOutOfMemory;
     end += bytes;
     if (file_size < end && !(end == s.needed && file_size + 4 == end && bytes >= 4)) return kModNotAMod;
+  }
+  return kModPlaying;
+}
+
+// Reads an open module file as the loader does; on success `bytes` holds
+// the module (without what follows it, such as a SAUCE record).
+ModResult LoadModule(int handle, std::vector<std::uint8_t>& bytes) {
+  const long size = pc::dos::Size(handle);
+  std::uint8_t head[kModHeaderBytes] = {};
+  const long head_read = size > 0 ? pc::dos::Read(handle, head, kModHeaderBytes) : 0;
+  if (head_read <= 0) return kModNotAMod;
+  const auto file_size = static_cast<std::uint64_t>(size);
+  const auto head_size = static_cast<std::size_t>(head_read);
+
+  const ModLayout layout = ModLayoutOf(head, head_size, file_size);
+  const int instruments = layout == ModLayout::kSoundtracker ? 15 : 31;
+  ModSizes s;
+  if (!ModSizesOf(head, head_size, instruments, s)) return kModNotAMod;
+  // A file that fails the size rule still meets the loader's order of
+  // blocks: memory for a block may run out before the file does.
+  const ModResult result = WalkBlocks(s, file_size, instruments);
+  if (result != kModPlaying) return result;
+  if (layout == ModLayout::kNone) return kModNotAMod;
+
+  bytes.assign(head, head + head_size);
+  bytes.resize(static_cast<std::size_t>(std::min<std::uint64_t>(file_size, s.needed)));
+  for (std::size_t at = head_size; at < bytes.size();) {
+    const long n = pc::dos::Read(handle, bytes.data() + at, static_cast<std::uint32_t>(bytes.size() - at));
+    if (n <= 0) return kModNotAMod;
+    at += static_cast<std::size_t>(n);
   }
   return kModPlaying;
 }
@@ -170,32 +196,8 @@ ModResult ModPlay(const std::string& name, int device, unsigned rate, int skip_v
   if (module) return kModAlreadyPlaying;
   const int handle = pc::dos::Open(name);
   if (handle < 0) return kModNotAMod;
-  const long size = pc::dos::Size(handle);
-  std::uint8_t head[kModHeaderBytes] = {};
-  const long head_read = size > 0 ? pc::dos::Read(handle, head, kModHeaderBytes) : 0;
-  const std::uint64_t file_size = size > 0 ? static_cast<std::uint64_t>(size) : 0;
-  const std::size_t head_size = head_read > 0 ? static_cast<std::size_t>(head_read) : 0;
-
-  const ModLayout layout = ModLayoutOf(head, head_size, file_size);
-  const int instruments = layout == ModLayout::kSoundtracker ? 15 : 31;
-  // A file that fails the size rule still meets the loader's order of
-  // blocks: memory for a block runs out before the file does, or not.
-  ModResult result = LoadResult(head, head_size, file_size, instruments);
-  if (layout == ModLayout::kNone && result == kModPlaying) result = kModNotAMod;
   std::vector<std::uint8_t> bytes;
-  if (result == kModPlaying) {
-    ModSizes s;
-    ModSizesOf(head, head_size, instruments, s);
-    bytes.resize(static_cast<std::size_t>(std::min<std::uint64_t>(file_size, s.needed)));
-    std::copy(head, head + std::min(head_size, bytes.size()), bytes.begin());
-    std::size_t at = std::min(head_size, bytes.size());
-    while (at < bytes.size()) {
-      const long n = pc::dos::Read(handle, bytes.data() + at, static_cast<std::uint32_t>(bytes.size() - at));
-      if (n <= 0) break;
-      at += static_cast<std::size_t>(n);
-    }
-    if (at < bytes.size()) result = kModNotAMod;
-  }
+  const ModResult result = LoadModule(handle, bytes);
   pc::dos::Close(handle);
   if (result != kModPlaying) return result;
 

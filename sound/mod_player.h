@@ -33,7 +33,8 @@ void ModSetVolumes(std::uint8_t v1, std::uint8_t v2, std::uint8_t v3, std::uint8
 // other value plays it once.
 ModResult ModPlay(const std::string& name, int device, unsigned rate, int skip_volume_slides,
                   int end_mode);
-// Ends the output and frees the module; nothing when idle.
+// Ends the output, closes the speaker gate and frees the module; nothing
+// when idle.
 void ModStop();
 
 // The device the running module plays on (after the fallback), -1 when idle.
