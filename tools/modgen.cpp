@@ -119,9 +119,11 @@ using Pattern = std::vector<std::vector<Cell>>;  // [row][channel]
 Pattern EmptyPattern() { return Pattern(64, std::vector<Cell>(4)); }
 
 // Note names as semitones above C-1.
-constexpr int C1 = 0, D1 = 2, E1 = 4, F1 = 5, G1 = 7, A1 = 9, B1 = 11;
-constexpr int C2 = 12, D2 = 14, E2 = 16, F2 = 17, G2 = 19, A2 = 21, B2 = 23;
-constexpr int C3 = 24, D3 = 26, E3 = 28;
+enum Note : int {
+  C1 = 0, D1 = 2, E1 = 4, F1 = 5, G1 = 7, A1 = 9, B1 = 11,
+  C2 = 12, D2 = 14, E2 = 16, F2 = 17, G2 = 19, A2 = 21, B2 = 23,
+  C3 = 24, D3 = 26, E3 = 28,
+};
 
 enum Instrument { kBass = 1, kLead = 2, kKick = 3, kSnare = 4, kHat = 5 };
 
