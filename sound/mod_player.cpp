@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <ostream>
 #include <vector>
@@ -117,7 +118,7 @@ ModResult WalkBlocks(const ModSizes& s, std::uint64_t file_size, int instruments
 
 // Reads an open module file as the loader does; on success `bytes` holds
 // the module (without what follows it, such as a SAUCE record).
-ModResult LoadModule(int handle, std::vector<std::uint8_t>& bytes) {
+ModResult LoadModule(int handle, std::vector<std::uint8_t>& bytes, ModLayout& layout) {
   const long size = pc::dos::Size(handle);
   std::uint8_t head[kModHeaderBytes] = {};
   const long head_read = size > 0 ? pc::dos::Read(handle, head, kModHeaderBytes) : 0;
@@ -125,7 +126,7 @@ ModResult LoadModule(int handle, std::vector<std::uint8_t>& bytes) {
   const auto file_size = static_cast<std::uint64_t>(size);
   const auto head_size = static_cast<std::size_t>(head_read);
 
-  const ModLayout layout = ModLayoutOf(head, head_size, file_size);
+  layout = ModLayoutOf(head, head_size, file_size);
   const int instruments = layout == ModLayout::kSoundtracker ? 15 : 31;
   ModSizes s;
   if (!ModSizesOf(head, head_size, instruments, s)) return kModNotAMod;
@@ -143,6 +144,24 @@ ModResult LoadModule(int handle, std::vector<std::uint8_t>& bytes) {
     at += static_cast<std::size_t>(n);
   }
   return kModPlaying;
+}
+
+std::unique_ptr<openmpt::module_ext> Construct(const std::vector<std::uint8_t>& bytes) {
+  try {
+    return std::make_unique<openmpt::module_ext>(bytes, Quiet());
+  } catch (const std::exception&) {
+    return nullptr;
+  }
+}
+
+// The library insists on a known signature where we take any file that
+// holds its data as a 4-channel module: such a file gets the ProTracker
+// one when it is refused as it stands.
+std::unique_ptr<openmpt::module_ext> OpenModule(std::vector<std::uint8_t>& bytes, ModLayout layout) {
+  if (auto m = Construct(bytes)) return m;
+  if (layout != ModLayout::kProTracker) return nullptr;
+  std::memcpy(bytes.data() + 1080, "M.K.", 4);
+  return Construct(bytes);
 }
 
 int Fallback(int device) {
@@ -197,20 +216,16 @@ ModResult ModPlay(const std::string& name, int device, unsigned rate, int skip_v
   const int handle = pc::dos::Open(name);
   if (handle < 0) return kModNotAMod;
   std::vector<std::uint8_t> bytes;
-  const ModResult result = LoadModule(handle, bytes);
+  ModLayout layout = ModLayout::kNone;
+  const ModResult result = LoadModule(handle, bytes, layout);
   pc::dos::Close(handle);
   if (result != kModPlaying) return result;
 
-  try {
-    auto m = std::make_unique<openmpt::module_ext>(bytes, Quiet());
-    m->set_repeat_count(end_mode == 4 ? -1 : 0);
-    interactive = static_cast<openmpt::ext::interactive*>(m->get_interface(openmpt::ext::interactive_id));
-    module = std::move(m);
-  } catch (const std::exception&) {
-    // A file the library cannot make sense of holds no module for us either.
-    interactive = nullptr;
-    return kModNotAMod;
-  }
+  module = OpenModule(bytes, layout);
+  // A file the library cannot make sense of holds no module for us either.
+  if (!module) return kModNotAMod;
+  module->set_repeat_count(end_mode == 4 ? -1 : 0);
+  interactive = static_cast<openmpt::ext::interactive*>(module->get_interface(openmpt::ext::interactive_id));
   ApplyVolumes();
   playing_device = Fallback(device);
   playing_rate = std::clamp(rate, 1000u, pc::audio::kRate);

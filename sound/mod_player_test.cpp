@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "pc/audio.h"
@@ -65,6 +66,23 @@ TEST_F(ModPlayerTest, ResultTable) {
     ModStop();
   }
   EXPECT_EQ(Play("ABSENT.MOD"), kModNotAMod);
+}
+
+// No signature test: a file that holds what its header announces plays as
+// a 4-channel module, while a known signature keeps its meaning.
+TEST_F(ModPlayerTest, SignatureDoesNotDecide) {
+  for (const char* signature : {"M.K.", "\0\0\0\0", "ABCD", "FLT4"}) {
+    Bytes m = Module({.sample_bytes = {512}, .note_every = 16});
+    std::memcpy(&m[1080], signature, 4);
+    Put("A.MOD", m);
+    UseFolder(dir_);
+    ModDetectDevices();
+    ModSetVolumes(255, 255, 255, 255);
+    ASSERT_EQ(Play("A.MOD"), kModPlaying) << signature;
+    machine_->Run([] { pc::DelayMs(500); });
+    EXPECT_GT(Rms(machine_->audio(), 0, machine_->audio().size()), 1000) << signature;
+    ModStop();
+  }
 }
 
 TEST_F(ModPlayerTest, SecondPlayIsRefusedUntilStopped) {
