@@ -24,7 +24,7 @@ namespace sound::fixtures {
 
 using Bytes = std::vector<std::uint8_t>;
 
-struct ModSpec {
+struct ModShape {
   int instruments = 31;
   std::vector<std::uint8_t> orders = {0};  // order entries from the first
   int song_length = 1;
@@ -35,7 +35,7 @@ struct ModSpec {
   int note_every = 0;
 };
 
-inline Bytes Module(const ModSpec& s) {
+inline Bytes Module(const ModShape& s) {
   const std::size_t records = 20 + s.instruments * 30;
   Bytes m(records + 2 + 128 + (s.instruments == 31 ? 4 : 0), 0);
   std::memcpy(m.data(), "fixture", 7);

@@ -12,7 +12,7 @@ namespace {
 using fixtures::Bytes;
 using fixtures::Module;
 using fixtures::Resized;
-using Spec = fixtures::ModSpec;
+using Shape = fixtures::ModShape;
 
 ModLayout LayoutOf(const Bytes& b) { return ModLayoutOf(b.data(), b.size()); }
 
@@ -23,10 +23,10 @@ struct Case {
 };
 
 TEST(ModLayout, SizeRuleTable) {
-  const Spec two_samples{.sample_bytes = {100, 400}};
-  const Spec tiny_last{.sample_bytes = {100, 2}};
+  const Shape two_samples{.sample_bytes = {100, 400}};
+  const Shape tiny_last{.sample_bytes = {100, 2}};
   // An order entry past the song length still counts for the pattern count.
-  Spec late_order{.orders = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 3}, .sample_bytes = {64}};
+  Shape late_order{.orders = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 3}, .sample_bytes = {64}};
   const Bytes text(4096, 'e');
   const Case cases[] = {
       {"exact size", Module(two_samples), ModLayout::kProTracker},
@@ -35,7 +35,7 @@ TEST(ModLayout, SizeRuleTable) {
       {"last sample lacks 2 bytes", Resized(Module(two_samples), -2), ModLayout::kNone},
       {"last sample lacks 6 bytes", Resized(Module(two_samples), -6), ModLayout::kNone},
       {"4 bytes short of a 2-byte last sample", Resized(Module(tiny_last), -4), ModLayout::kNone},
-      {"patterns truncated", Resized(Module(Spec{}), -1), ModLayout::kNone},
+      {"patterns truncated", Resized(Module(Shape{}), -1), ModLayout::kNone},
       {"patterns cut in the middle", Resized(Module(late_order), -2000), ModLayout::kNone},
       {"hidden order entry counted", Module(late_order), ModLayout::kProTracker},
       {"1083 bytes", Bytes(1083, 0), ModLayout::kNone},
@@ -49,12 +49,12 @@ TEST(ModLayout, SizeRuleTable) {
 TEST(ModLayout, FifteenInstrumentModules) {
   // Notes in every row put period bytes where the 31-instrument layout
   // reads its order list, so that rule does not accept these files.
-  const Spec st{.instruments = 15, .orders = {0, 1, 0}, .song_length = 3, .sample_bytes = {300, 50}, .note_every = 1};
-  Spec loud = st;
+  const Shape st{.instruments = 15, .orders = {0, 1, 0}, .song_length = 3, .sample_bytes = {300, 50}, .note_every = 1};
+  Shape loud = st;
   loud.volume = 65;
-  Spec far_pattern = st;
+  Shape far_pattern = st;
   far_pattern.orders = {0, 64};
-  Spec no_song = st;
+  Shape no_song = st;
   no_song.song_length = 0;
   const Case cases[] = {
       {"complete", Module(st), ModLayout::kSoundtracker},
@@ -70,7 +70,7 @@ TEST(ModLayout, FifteenInstrumentModules) {
 }
 
 TEST(ModLayout, SizesOfHeader) {
-  const Bytes m = Module(Spec{.orders = {2, 7, 1}, .song_length = 3, .sample_bytes = {10, 0, 20}});
+  const Bytes m = Module(Shape{.orders = {2, 7, 1}, .song_length = 3, .sample_bytes = {10, 0, 20}});
   ModSizes s;
   ASSERT_TRUE(ModSizesOf(m.data(), m.size(), 31, s));
   EXPECT_EQ(s.header, 1084u);

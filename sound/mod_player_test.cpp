@@ -19,7 +19,7 @@ namespace {
 using fixtures::Bytes;
 using fixtures::Cut;
 using fixtures::Module;
-using fixtures::ModSpec;
+using fixtures::ModShape;
 using fixtures::Resized;
 using fixtures::Rms;
 
@@ -28,7 +28,7 @@ class ModPlayerTest : public fixtures::ModMachineTest {
   ModResult Play(const std::string& name) { return ModPlay(name, kModSoundBlaster, 10000, 0, 4); }
 };
 
-const ModSpec kSmall{.sample_bytes = {400, 100}};
+const ModShape kSmall{.sample_bytes = {400, 100}};
 
 TEST_F(ModPlayerTest, ResultTable) {
   const Bytes text(3000, 'x');
