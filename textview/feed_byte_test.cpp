@@ -96,6 +96,7 @@ TEST_F(FeedByteTest, SequencesAndControlsLandWhereExpected) {
       {"BS at column 1 of line 5", Lines(3) + "\x1b[79Cqr\r\x08", 80, 4, 5,
        {{80, 4, ' ', 0x07}, {1, 5, 'r', 0x07}}},
       {"BS at the top left does nothing", "\x08", 1, 1, 1, {{1, 1, ' ', 0x07}}},
+      {"CR alone resets the background", "\x1b[44mAB\rC", 2, 1, 1, {{1, 1, 'C', 0x07}, {2, 1, 'B', 0x17}}},
       {"VT homes, keeps background", "\x1b[44mab\x0bX", 2, 1, 1, {{1, 1, 'X', 0x17}, {2, 1, 'b', 0x17}}},
       {"FF homes on black, erases nothing", "\x1b[44mab\x0cX", 2, 1, 1, {{1, 1, 'X', 0x07}, {2, 1, 'b', 0x17}}},
       {"CR LF reset the background, keep the foreground", "\x1b[1;33;44mA\r\nB\x1b[44mC\nD", 4, 3, 3,

@@ -241,6 +241,17 @@ TEST_F(TextViewerTest, ShortFileDoesNotScroll) {
   EXPECT_GE(pc::Now(), 1000 * kMs);
 }
 
+TEST_F(TextViewerTest, TwentyFiveLinesScrollInPlace) {
+  WriteFile("FULL.ANS", NumberedLines(24));  // LineCount 25, MaxScroll 0
+  host_.Key(100 * kMs, kDown);
+  host_.Key(100 * kMs, kEsc);  // eaten by the four steps of Down
+  host_.Key(1000 * kMs, kEsc);
+  ASSERT_TRUE(View("FULL.ANS"));
+  EXPECT_GE(pc::Now(), 1000 * kMs);
+  const std::vector<int> p = PositionsFrom(0);
+  EXPECT_TRUE(std::all_of(p.begin(), p.end(), [](int v) { return v == 0; }));
+}
+
 TEST_F(TextViewerTest, LeavesABlankTextScreenWithTheCursorHidden) {
   WriteFile("BYE.ANS", "\x1b[44mbye");
   host_.Key(100 * kMs, kEsc);
