@@ -228,6 +228,11 @@ TEST_F(TextViewerTest, RepeatedEndCyclesTheGlideSpeedAndHomeTakesItOver) {
   EXPECT_EQ(step_at(1500 * kMs), 5);
   EXPECT_EQ(step_at(2500 * kMs), 1);
   EXPECT_EQ(step_at(3200 * kMs), -1);  // the speed is shared
+  // A new viewing starts at 3 again.
+  host_.Key(4000 * kMs, kEnd);
+  host_.Key(5000 * kMs, kEsc);
+  ASSERT_TRUE(View("GLIDE.ANS"));
+  EXPECT_EQ(step_at(4500 * kMs), 3);
 }
 
 TEST_F(TextViewerTest, ShortFileDoesNotScroll) {
