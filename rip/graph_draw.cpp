@@ -64,9 +64,9 @@ void FillSpan(int ay, int ax1, int ax2) {
 
 namespace {
 
-// Bresenham from (x1, y1) to (x2, y2); the pattern advances one bit per
-// pixel, bit 0 first. Thick lines add a pixel on each side across the
-// line's main direction.
+// Bresenham from (x1, y1) to (x2, y2), ties rounded towards the start;
+// the pattern advances one bit per pixel, bit 0 first. Thick lines add a
+// pixel on each side across the line's main direction.
 void PatternLine(long x1, long y1, long x2, long y2, std::uint16_t pattern, bool thick, int color, bool xor_mode) {
   const State& s = S();
   // Nothing of a line entirely outside the clip box can show.
@@ -79,7 +79,7 @@ void PatternLine(long x1, long y1, long x2, long y2, std::uint16_t pattern, bool
   const long sx = x1 < x2 ? 1 : -1, sy = y1 < y2 ? 1 : -1;
   const bool steep = dy > dx;
   const long major = steep ? dy : dx, minor = steep ? dx : dy;
-  const long err0 = major / 2;
+  const long err0 = (major - 1) / 2;
   // Only the steps whose major coordinate lies in the clip box can show:
   // jump to the first of them, where the error term is known in closed form.
   const long from = steep ? y1 : x1, step = steep ? sy : sx;
@@ -123,6 +123,9 @@ void PatternLine(long x1, long y1, long x2, long y2, std::uint16_t pattern, bool
 
 void DrawLine(int x1, int y1, int x2, int y2) {
   const State& s = S();
+  // Lines are walked downwards whichever end comes first, so a pattern
+  // starts at the upper end.
+  if (y1 > y2) std::swap(x1, x2), std::swap(y1, y2);
   PatternLine(x1, y1, x2, y2, s.line_pattern, s.line.thickness == ThickWidth, s.color & 15,
               s.write_mode == XORPut);
 }
