@@ -130,8 +130,11 @@ bool PlayEvent(int c, hsc::Event e) {
     }
     return false;
   }
+  // Faded all the way, the music goes on without starting notes: the
+  // quietest level alone would still be heard.
+  const bool silent = player.fade_level >= kSilentLevel;
   if (e.note == hsc::kKeyOff) KeyOff(c);
-  else if (e.note >= 1 && e.note <= 96) NoteOn(c, e.note - 1);
+  else if (e.note >= 1 && e.note <= 96 && !silent) NoteOn(c, e.note - 1);
 
   if (e.effect == hsc::kPatternBreak) return true;
   const int x = e.effect & 0x0F;
@@ -168,6 +171,8 @@ void PlayTick() {
   if (player.fading && player.fade_level < kSilentLevel) {
     ++player.fade_level;
     for (int c = 0; c < kChannels; ++c) WriteLevels(c);
+    if (player.fade_level == kSilentLevel)
+      for (int c = 0; c < kChannels; ++c) KeyOff(c);
   }
   if (--player.countdown > 0) return;
   PlayRow();

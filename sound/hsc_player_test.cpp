@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <utility>
 #include <vector>
 
@@ -210,9 +211,10 @@ TEST_F(HscPlayer, FadeOutStepsOncePerProcessedTickDownToSilence) {
   // modulators of additive voices (the pads on channels 2 to 4).
   for (int reg : {0x43, 0x44, 0x45, 0x4B, 0x4C, 0x4D, 0x53, 0x54, 0x55, 0x42, 0x48, 0x49})
     EXPECT_EQ(Last(reg) & 0x3F, 63) << std::hex << reg;
+  for (int c = 0; c < 9; ++c) EXPECT_EQ(Last(0xB0 + c) & 0x20, 0) << "channel " << c;
   writes.clear();
-  Tick(400);  // the music goes on silently
-  EXPECT_GT(NotesStarted(0), 0);
+  Tick(400);  // the music goes on without starting notes
+  for (int c = 0; c < 9; ++c) EXPECT_EQ(NotesStarted(c), 0) << "channel " << c;
 }
 
 TEST_F(HscPlayer, StopSilencesTheChipAndRestoresTheTickVector) {
@@ -227,6 +229,48 @@ TEST_F(HscPlayer, StopSilencesTheChipAndRestoresTheTickVector) {
   HscStop();
   Tick(5);
   EXPECT_TRUE(writes.empty());
+}
+
+}  // namespace
+}  // namespace sound
+
+namespace sound {
+namespace {
+
+// Level of what changes: the chip leaves a few units of DC when silent.
+double AcRmsDb(const std::vector<std::int16_t>& pcm, double from_s, double to_s) {
+  const std::size_t a = static_cast<std::size_t>(from_s * 44100) * 2;
+  const std::size_t b = std::min(pcm.size(), static_cast<std::size_t>(to_s * 44100) * 2);
+  double mean = 0, sum = 0;
+  for (std::size_t i = a; i < b; ++i) mean += pcm[i];
+  mean /= double(b - a);
+  for (std::size_t i = a; i < b; ++i) sum += (pcm[i] - mean) * (pcm[i] - mean);
+  return 10 * std::log10(sum / double(b - a) / (32768.0 * 32768.0) + 1e-30);
+}
+
+TEST(HscOnTheChip, TheTuneIsHeardUntilTheFadeEndsInSilence) {
+  pc::testing::Machine machine;
+  machine.KeepAudio(true);
+  machine.Run([] {
+    HscSetPolled(true);
+    HscPlay(BuiltInTune);
+    auto play_until = [](double s) {
+      while (pc::Now() < s * 1e6) {
+        pc::RunUntil(pc::Now() + 5000);
+        HscPoll();
+      }
+    };
+    play_until(3);
+    HscFadeOut();  // 63 processed ticks: about 3.5 s
+    play_until(8);
+    HscStop();
+    play_until(9);
+  });
+  const auto& pcm = machine.audio();
+  EXPECT_GT(AcRmsDb(pcm, 0.5, 3), -32);
+  EXPECT_LT(AcRmsDb(pcm, 3.5, 4), AcRmsDb(pcm, 2.5, 3) - 3);
+  EXPECT_LT(AcRmsDb(pcm, 7, 8), -70);
+  EXPECT_LT(AcRmsDb(pcm, 8.5, 9), -120);
 }
 
 }  // namespace
