@@ -1,20 +1,133 @@
 #include "rip/rip_view.h"
 
+#include "pc/dos.h"
+#include "pc/host.h"
+#include "pc/video.h"
+#include "rip/graph.h"
+#include "rip/rip_commands.h"
+#include "rip/rip_io.h"
+#include "rip/rip_parser.h"
 #include "shell/console.h"
+#include "sound/hsc.h"
 
 namespace rip {
 namespace {
+
 bool MusicOn = false;
+
+void PollMusic() {
+  if (MusicOn) sound::HscPoll();
 }
+
+void TeletypeText(std::uint8_t ch, std::uint8_t colour) { pc::video::Teletype(ch, colour); }
+
+void Register(int result) {
+  if (result < 0) pc::Exit(1);
+}
+
+void StartRipGraphics() {
+  Register(graph::RegisterBGIdriver(graph::EgaVgaDriver()));
+  Register(graph::RegisterBGIfont(graph::GothicFontImage()));
+  Register(graph::RegisterBGIfont(graph::SansSerifFontImage()));
+  Register(graph::RegisterBGIfont(graph::SmallFontImage()));
+  Register(graph::RegisterBGIfont(graph::TriplexFontImage()));
+  PollMusic();
+  EmptyClipboard();
+  int driver = graph::Detect, mode = 0;
+  graph::DetectGraph(driver, mode);
+  if (driver < graph::EGA) {
+    console::WriteLn("EGA not detected!");
+    pc::Exit(1);
+  }
+  driver = graph::VGA;
+  mode = graph::VGAMed;
+  PollMusic();
+  graph::InitGraph(driver, mode, "");
+  PollMusic();
+  if (const int code = graph::GraphResult(); code != graph::grOk) {
+    console::WriteLn("Graphics error:");
+    console::WriteLn(graph::GraphErrorMsg(code));
+    console::WriteLn("Program aborted...");
+    pc::Exit(1);
+  }
+}
+
+// Reads a line from the keyboard as DOS would, echoing it, until Enter.
+void ReadLine() {
+  for (;;) {
+    const char c = console::ReadKey();
+    if (c == 13) break;
+    if (c == 0) {
+      console::ReadKey();
+    } else if (static_cast<unsigned char>(c) >= 32) {
+      console::WriteChar(c);
+    }
+  }
+  console::WriteLn();
+}
+
+void OpenRipScene(std::string name) {
+  console::DirectVideo() = false;
+  StartRipGraphics();
+  // Only a dot-less name that does not exist as given is tried as a scene file.
+  if (name.find('.') == std::string::npos && !FileExists(name)) name += ".RIP";
+  if (!FileExists(name) || name == ".RIP") {
+    console::WriteLn("File not found!");
+    ReadLine();
+    pc::Exit(1);
+  }
+  PollMusic();
+  graph::ClearDevice();
+  ResetRipReader();
+  OpenSceneFile(name);
+  PollMusic();
+}
+
+void FinishRipScene() {
+  PollMusic();
+  char key = 0;
+  do {
+    PollMusic();
+    if (console::KeyPressed()) key = console::ReadKey();
+  } while (key != 27);
+  console::ClrScr();
+  PollMusic();
+  graph::SetBkColor(0);
+  graph::ClearDevice();
+  console::ClrScr();
+  graph::CloseGraph();
+  PollMusic();
+  console::TextMode(3);
+  pc::video::SetCursorShape(0x14, 0x00);
+  PollMusic();
+}
+
+}  // namespace
 
 void SetMusicOn(bool on) { MusicOn = on; }
 
-// Interim viewer until the RIP interpreter lands: name and a wait for Esc.
 void ViewRipFile(const std::string& name) {
-  console::TextMode(3);
-  console::Write(name);
-  while (console::ReadKey() != 27) {
-  }
+  PollMusic();
+  OpenRipScene(name.substr(0, 255));
+  PollMusic();
+  do {
+    PollMusic();
+    std::uint8_t text = 0;
+    const std::uint8_t ch = ReadSceneChar();
+    if (ch != 13 && ch != 10) PollMusic();
+    switch (FeedRipChar(ch, text)) {
+      case RipStep::None: break;
+      case RipStep::Text: TeletypeText(text, 15); break;
+      case RipStep::Command:
+        PollMusic();
+        ExecuteRipCommand(ReadyCommand());
+        break;
+    }
+  } while (!SceneEnded());
+  CloseSceneFile();
+  PollMusic();
+  if (!CommandText().empty()) ExecuteRipCommand(CommandText());
+  FinishRipScene();
 }
 
 }  // namespace rip

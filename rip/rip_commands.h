@@ -1,0 +1,33 @@
+// The RIPscrip command interpreter: each command's effect on the graphics
+// surface, the colour of single pixels and the clipboard image.
+#pragma once
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace rip {
+
+// Carries out one complete command text (non-empty).
+void ExecuteRipCommand(std::string_view command);
+
+// The clipboard image: empty at the start of every scene and after "*".
+void EmptyClipboard();
+std::span<const std::uint8_t> Clipboard();
+
+// The colour of the last colour command; never reset, so it carries over
+// from one scene to the next.
+std::uint16_t RipColor();
+
+// The workers, named as the commands use them.
+void ResetRipWindows();
+void DrawRipPolygon(std::string_view command, bool fill, bool close, int count);
+void DrawBezier(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4, int count);
+void CaptureClipboard(int x0, int y0, int x1, int y1);
+void LoadRipIcon(int x, int y, int mode, int clipboard_flag, const std::string& name);
+void CopyRipRegion(int x0, int y0, int x1, int y1, int dest_y);
+
+// A directory search with every attribute bit allowed finds `name`.
+bool FileExists(const std::string& name);
+
+}  // namespace rip

@@ -1,0 +1,25 @@
+// File reading for the RIP viewer: the scene file character by character and
+// icon files whole. A read that fails after a file was found ends the program.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace rip {
+
+// Ends the program with a run-time error report for an I/O error number.
+[[noreturn]] void RunError(int code);
+
+// Opens the scene file; a failure is fatal.
+void OpenSceneFile(const std::string& name);
+// The next character of the scene; 26 past the end of the data.
+std::uint8_t ReadSceneChar();
+// True when the next character is 26 or the data are exhausted.
+bool SceneEnded();
+void CloseSceneFile();
+
+// Reads a whole file into `out`; false (and `out` empty) when the file has
+// more than `limit` bytes.
+bool ReadWholeFile(const std::string& name, std::uint32_t limit, std::vector<std::uint8_t>& out);
+
+}  // namespace rip
