@@ -162,16 +162,13 @@ void RenderSource(std::int32_t* out, std::size_t frames) {
   if (state.chip) state.chip->Render(out, frames);
 }
 
-std::unique_ptr<Chip> MakeChip() {
-  std::unique_ptr<Chip> chip = std::make_unique<EmulatedChip>();
-  const std::string& log_path = config().opl_log;
-  if (log_path.empty()) return chip;
-  std::FILE* log = std::fopen(log_path.c_str(), "w");
-  if (!log) {
-    std::fprintf(stderr, "quillbeam: cannot write the OPL log %s\n", log_path.c_str());
-    return chip;
-  }
-  return std::make_unique<LoggedChip>(std::move(chip), log);
+// A new log, or none. Without a card it stays empty: no write reaches a chip.
+std::FILE* OpenLog() {
+  const std::string& path = config().opl_log;
+  if (path.empty()) return nullptr;
+  std::FILE* log = std::fopen(path.c_str(), "w");
+  if (!log) std::fprintf(stderr, "cannot write the OPL log %s\n", path.c_str());
+  return log;
 }
 
 }  // namespace
@@ -180,11 +177,14 @@ void Init() {
   static const bool source_added = (audio::AddSource(RenderSource), true);
   (void)source_added;
   state = State{};
+  std::FILE* log = OpenLog();
   if (!config().adlib) {
+    if (log) std::fclose(log);
     UnregisterPorts(kAddressPort, kDataPort);
     return;
   }
-  state.chip = MakeChip();
+  state.chip = std::make_unique<EmulatedChip>();
+  if (log) state.chip = std::make_unique<LoggedChip>(std::move(state.chip), log);
   RegisterPorts(kAddressPort, kDataPort, PortRead, PortWrite);
 }
 
