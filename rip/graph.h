@@ -34,7 +34,8 @@ constexpr int Black = 0, Blue = 1, Green = 2, Cyan = 3, Red = 4, Magenta = 5, Br
 constexpr int MaxColors = 15;
 
 // --- line settings ---------------------------------------------------------------
-// Patterns apply pixel by pixel along the line; bit 0 is the first pixel.
+// Patterns apply pixel by pixel along the line, bit 0 first; a line runs
+// from its upper end point down.
 constexpr int SolidLn = 0, DottedLn = 1, CenterLn = 2, DashedLn = 3, UserBitLn = 4;
 constexpr int NormWidth = 1, ThickWidth = 3;
 

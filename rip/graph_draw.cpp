@@ -428,7 +428,7 @@ void FloodFill(int x, int y, int border) {
     }
   auto open = [&](int px, int py) { return map[py * kWidth + px] == 0; };
   // A bounded work list of seeds, one per run of open pixels.
-  constexpr std::size_t kMaxSeeds = 16384;
+  constexpr std::size_t kMaxSeeds = 32768;
   std::vector<PointType> seeds;
   seeds.reserve(256);
   seeds.push_back({static_cast<int>(sx), static_cast<int>(sy)});

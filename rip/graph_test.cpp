@@ -529,6 +529,17 @@ TEST_F(Graph, FloodFillOfTheWholeScreenWithAFillColourEqualToTheBorder) {
   EXPECT_EQ(sevens, W * H / 2);
 }
 
+TEST_F(Graph, FloodFillGivesUpWhenItsWorkListRunsOut) {
+  // A grid of border dots leaves a run of one pixel between every two dots:
+  // far more pending runs than the work list holds.
+  for (int y = 1; y < H; y += 2)
+    for (int x = 1; x < W; x += 2) PutPixel(x, y, 15);
+  SetFillStyle(SolidFill, 2);
+  FloodFill(0, 0, 15);
+  EXPECT_EQ(GraphResult(), grNoFloodMem);
+  EXPECT_EQ(At(0, 0), 2);  // what it found is filled
+}
+
 TEST_F(Graph, BitmapTextSizes) {
   struct Case {
     int size, drawn;
