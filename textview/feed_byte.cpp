@@ -23,6 +23,9 @@ constexpr std::uint8_t kAnsiToPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
 AnsiState St;
 
+// The colour text memory at B800h, the interpreter's whole output.
+std::uint8_t* const VirtualScreen = pc::video::TextMemory();
+
 // The console's TextAttr lives for the whole run; look it up once.
 std::uint8_t& Attr() {
   static std::uint8_t& attr = console::TextAttr();
@@ -32,7 +35,7 @@ std::uint8_t& Attr() {
 void SetCell(int column, int line, std::uint8_t ch) {
   const long offset = static_cast<long>(line - 1) * kLineBytes + (column - 1) * 2;
   if (offset < 0 || offset + 1 >= static_cast<long>(pc::video::kTextBytes)) return;
-  std::uint8_t* cell = pc::video::TextMemory() + offset;
+  std::uint8_t* cell = VirtualScreen + offset;
   cell[0] = ch;
   cell[1] = Attr();
 }
@@ -237,6 +240,12 @@ void EscapeByte(std::uint8_t b) {
 }  // namespace
 
 void FeedByte(std::uint8_t b) {
+  // Most bytes of art are plain characters in the ground state.
+  if (St.esc_state == 0 && b > kCr && b != kEsc) {
+    StoreCharacter(b);
+    NoteLine();
+    return;
+  }
   switch (St.esc_state) {
     case 0: GroundByte(b); break;
     case 1: EscapeByte(b); break;
