@@ -195,6 +195,7 @@ void LoadFile(const std::string& name) {
 void RunTextViewer(const std::string& name) {
   GlideSpeed = 3;
   PendingKey = kNoKey;
+  ScanPending = false;
   LoadFile(name);
   if (LineCount() < kScreenLines) {
     WaitForEsc();
