@@ -202,6 +202,7 @@ void HscPlayModule(const hsc::Module& module) {
 }
 
 void HscPlay(const std::uint8_t* module) {
+  if (module == nullptr) return;
   const std::size_t size = module == BuiltInTune ? BuiltInTuneSize : hsc::ExtentFromOrders(module);
   if (const auto view = hsc::ReadModule(module, size)) HscPlayModule(*view);
 }
