@@ -1,0 +1,288 @@
+// Whole scenes through ViewRipFile on the virtual PC: the screen is looked
+// at while the scene waits for Esc.
+#include "rip/rip_view.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "pc/clock.h"
+#include "pc/config.h"
+#include "pc/dos.h"
+#include "pc/testing.h"
+#include "pc/video.h"
+#include "rip/rip_commands.h"
+#include "shell/console.h"
+
+namespace rip {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr pc::kbd::Key kEsc{27, 1}, kEnter{13, 28}, kA{'a', 30};
+constexpr int W = 640, H = 350;
+
+using Screen = std::vector<std::uint8_t>;
+
+Screen Grab() {
+  Screen s(W * H);
+  const std::uint8_t* v = pc::video::Vram();
+  for (int y = 0; y < H; ++y)
+    for (int x = 0; x < W; ++x) {
+      const int at = y * 80 + x / 8;
+      const std::uint8_t bit = 0x80 >> (x & 7);
+      int c = 0;
+      for (int p = 0; p < 4; ++p)
+        if (v[p * pc::video::kPlaneBytes + at] & bit) c |= 1 << p;
+      s[y * W + x] = static_cast<std::uint8_t>(c);
+    }
+  return s;
+}
+
+int Px(const Screen& s, int x, int y) { return s[y * W + x]; }
+
+// Pixels of colour c (any colour but 0 when c is -1) in a rectangle with
+// inclusive corners.
+int Count(const Screen& s, int x0, int y0, int x1, int y1, int c) {
+  int n = 0;
+  for (int y = y0; y <= y1; ++y)
+    for (int x = x0; x <= x1; ++x) n += c < 0 ? Px(s, x, y) != 0 : Px(s, x, y) == c;
+  return n;
+}
+
+// Drive C: is a scratch folder holding the scene and its icons.
+class Scene : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("rip_view_" + std::to_string(getpid()));
+    fs::create_directories(dir_);
+    pc::config() = pc::Config{};
+    pc::config().drives[2] = dir_;
+    pc::config().host_cwd = dir_;
+  }
+  void TearDown() override {
+    fs::remove_all(dir_);
+    pc::config() = pc::Config{};
+  }
+  void Put(const std::string& name, const std::string& bytes) const {
+    std::ofstream(dir_ / name, std::ios::binary) << bytes;
+  }
+  // Shows `scene` as SCENE.RIP (or opens `name`); the screen at 1 s (the
+  // mode set takes a while), Esc at 1.1 s; extra keys at 0.5 s. Returns the exit status (0 when the viewer returned).
+  int Show(const std::string& scene, const std::string& name = "SCENE.RIP") {
+    if (!scene.empty() || name == "SCENE.RIP") Put("SCENE.RIP", scene);
+    pc::testing::Machine m(5000);
+    pc::dos::Init();
+    console::Init();
+    m.At(1000, [this] {
+       shown_ = Grab();
+       mode_ = pc::video::Mode();
+       palette_ = pc::video::AttributePalette();
+     }).Key(1100, kEsc);
+    for (const pc::kbd::Key& k : extra_keys_) m.Key(500, k);
+    const int status = m.Run([&] { ViewRipFile(name); });
+    ended_ms_ = static_cast<double>(pc::Now()) / 1000;
+    return status;
+  }
+  fs::path dir_;
+  Screen shown_;
+  int mode_ = 0;
+  std::array<std::uint8_t, 16> palette_{};
+  double ended_ms_ = 0;
+  std::vector<pc::kbd::Key> extra_keys_;
+};
+
+// An 8x2 icon of colour 14 (planes 3, 2 and 1 set, plane 0 clear).
+const std::string kIcon("\x07\x00\x01\x00\xFF\xFF\xFF\x00\xFF\xFF\xFF\x00\x00\x00", 14);
+
+TEST_F(Scene, PixelsTakeTheLastColourCommandAcrossScenes) {
+  ASSERT_EQ(Show("!|c0C|X0A0A"), 0);
+  EXPECT_EQ(Px(shown_, 10, 10), 12);
+  // The next scene draws lines in the surface's colour 15, pixels still in 12.
+  ASSERT_EQ(Show("!|L05050505|X0A0A"), 0);
+  EXPECT_EQ(Px(shown_, 5, 5), 15);
+  EXPECT_EQ(Px(shown_, 10, 10), 12);
+  ASSERT_EQ(Show("!|c00|X0A0A"), 0);
+  EXPECT_EQ(RipColor(), 0);
+}
+
+TEST_F(Scene, CircleIsCorrectedForTheAspect) {
+  ASSERT_EQ(Show("!|C0A0A2S"), 0);  // radius 100 about (10, 10)
+  EXPECT_EQ(Px(shown_, 110, 10), 15);
+  EXPECT_EQ(Px(shown_, 111, 10), 0);
+  EXPECT_EQ(Px(shown_, 10, 87), 15);
+  EXPECT_EQ(Px(shown_, 10, 88), 0);
+}
+
+TEST_F(Scene, PolygonsCloseAndPolylinesDoNot) {
+  const struct {
+    const char* scene;
+    int closing_edge;
+  } cases[] = {
+      {"!|P030A0A1E0A0A1E", 15},    // (10,10) (50,10) (10,50), closed
+      {"!|l030A0A1E0A0A1E", 0},     // the same points, open
+      {"!|p030A0A1E0A0A1E", 15},    // filled and outlined
+      {"!|P000A0A1E0A0A1E", 0},     // no points: nothing at all
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.scene);
+    ASSERT_EQ(Show(c.scene), 0);
+    EXPECT_EQ(Px(shown_, 10, 30), c.closing_edge);  // on the edge from (10,50) to (10,10)
+  }
+  EXPECT_EQ(Px(shown_, 30, 10), 0);
+  ASSERT_EQ(Show("!|p030A0A1E0A0A1E"), 0);
+  EXPECT_EQ(Px(shown_, 20, 20), 15);  // inside
+  EXPECT_EQ(Px(shown_, 40, 40), 0);   // outside the hypotenuse
+}
+
+TEST_F(Scene, BezierStepsByAdditionAndTruncates) {
+  // Count 2: t = 0, 0.5, then the end point; the middle point is (45, 67.5) -> (45, 67).
+  ASSERT_EQ(Show("!|Z0000002I2I2I2I0002"), 0);
+  EXPECT_EQ(Px(shown_, 45, 67), 15);
+  EXPECT_EQ(Px(shown_, 45, 68), 0);
+  EXPECT_EQ(Px(shown_, 90, 0), 15);
+  // Count 1: a straight line from the start to the end, whatever the control points.
+  ASSERT_EQ(Show("!|Z000K2I9Z009Z2I0K01"), 0);
+  EXPECT_EQ(Count(shown_, 0, 20, 90, 20, 15), 91);
+  EXPECT_EQ(Count(shown_, 0, 0, W - 1, H - 1, 15), 91);
+  // Count 0 or below: nothing.
+  for (const char* none : {"!|Z000K2I9Z009Z2I0K00", "!|Z000K2I9Z009Z2I0K0a"}) {
+    ASSERT_EQ(Show(none), 0);
+    EXPECT_EQ(Count(shown_, 0, 0, W - 1, H - 1, 0), W * H) << none;
+  }
+}
+
+TEST_F(Scene, RegionCopyAlignsColumnsToBytes) {
+  // Marks at columns 7, 8, 104 and 105 of row 0, copied from x 13..100 to row 20.
+  ASSERT_EQ(Show("!|c0E|X0700|X0800|X2W00|X2X00|1G0D002S00000K"), 0);
+  EXPECT_EQ(Px(shown_, 7, 20), 0);
+  EXPECT_EQ(Px(shown_, 8, 20), 14);
+  EXPECT_EQ(Px(shown_, 104, 20), 14);
+  EXPECT_EQ(Px(shown_, 105, 20), 0);
+  EXPECT_EQ(Px(shown_, 7, 0), 14);  // the source stays
+  // An aligned right edge past the screen stops at its last column.
+  ASSERT_EQ(Show("!|c0E|XHR00|1GHK00HN00000K"), 0);  // x 632..635 -> 632..639
+  EXPECT_EQ(Px(shown_, 639, 20), 14);
+  // A region too large for an image does nothing.
+  ASSERT_EQ(Show("!|c0E|X0000|1G0000HR9H000K"), 0);
+  EXPECT_EQ(Px(shown_, 0, 20), 0);
+}
+
+TEST_F(Scene, ClipboardCaptureAndPaste) {
+  const struct {
+    const char* scene;
+    int pasted;  // colour at (100, 100)
+  } cases[] = {
+      {"!|c0E|X0000|1C00000101|1P2S2S00", 14},  // capture, paste
+      {"!|1P2S2S00", 0},                        // nothing captured in this scene
+      {"!|c0E|X0000|1C00000101|*|1P2S2S00", 0},  // "*" empties it
+      {"!|c0E|X0000|1C00000101|1C0000HR9H|1P2S2S00", 0},  // too large: empty
+      {"!|c0E|X0000|1C00000101|1P2S2S01|1P2S2S01", 0},   // exclusive-or twice
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.scene);
+    ASSERT_EQ(Show(c.scene), 0);
+    EXPECT_EQ(Px(shown_, 100, 100), c.pasted);
+  }
+}
+
+TEST_F(Scene, ResetKeepsColoursAndStyles) {
+  ASSERT_EQ(Show("!|c04|S0102|a040F|L00000A00|*|L00140A14|B00280A32"), 0);
+  EXPECT_EQ(Px(shown_, 5, 0), 0);    // cleared
+  EXPECT_EQ(Px(shown_, 5, 40), 4);   // colour kept
+  EXPECT_EQ(Px(shown_, 5, 85), 2);   // fill kept
+  EXPECT_EQ(palette_[4], 15);  // palette kept
+}
+
+TEST_F(Scene, IconsAreDrawnAndMayBecomeTheClipboard) {
+  Put("ICON.ICN", kIcon);
+  Put("SHORT.ICN", kIcon.substr(0, 10));
+  fs::create_directories(dir_ / "DIR.ICN");
+  ASSERT_EQ(Show("!|1I0A0A00100ICON.ICN|1P0U0U00"), 0);
+  EXPECT_EQ(Count(shown_, 10, 10, 17, 11, 14), 16);
+  EXPECT_EQ(Count(shown_, 30, 30, 37, 31, 14), 16);
+  // Without the flag the clipboard keeps what it had.
+  ASSERT_EQ(Show("!|c0A|X0000|1C00000000|1I0A0A00000ICON.ICN|1P0U0U00"), 0);
+  EXPECT_EQ(Px(shown_, 30, 30), 10);
+  EXPECT_EQ(Px(shown_, 31, 30), 0);
+  // Missing, short, wildcard and directory names with the flag leave the clipboard empty.
+  for (const char* name : {"NOPE.ICN", "SHORT.ICN", "IC*.ICN", "DIR.ICN"}) {
+    SCOPED_TRACE(name);
+    ASSERT_EQ(Show(std::string("!|c0A|X0000|1C00000000|1I0A0A00100") + name + "|1P0U0U00"), 0);
+    EXPECT_EQ(Px(shown_, 30, 30), 0);
+  }
+}
+
+TEST_F(Scene, AMissingIconShowsItsNameInTheDefaultFont) {
+  ASSERT_EQ(Show("!|c04|Y01000400|1I0A0A00000NOPE.ICN|L00640A64"), 0);
+  EXPECT_GT(Count(shown_, 10, 10, 41, 17, 15), 20);  // "NOPE" in 8x8 cells
+  EXPECT_GT(Count(shown_, 10, 18, 81, 25, 15), 20);  // "not found" below
+  EXPECT_EQ(Count(shown_, 0, 26, W - 1, 100, 15), 0);
+  EXPECT_EQ(Px(shown_, 5, 220), 4);  // the drawing colour is back
+}
+
+TEST_F(Scene, PlainTextGoesThroughTheTeletype) {
+  // Text cells are 8x14; a line end moves one row down in the same column.
+  ASSERT_EQ(Show("HELLO\r\nWORLD"), 0);
+  EXPECT_GT(Count(shown_, 0, 0, 7, 13, 15), 0);     // H
+  EXPECT_GT(Count(shown_, 40, 14, 47, 27, 15), 0);  // W, after the O
+  EXPECT_EQ(Count(shown_, 0, 14, 39, 27, 15), 0);
+  // A final CR draws nothing more.
+  ASSERT_EQ(Show("AB\r"), 0);
+  EXPECT_EQ(Count(shown_, 16, 0, W - 1, 27, 15), 0);
+  // An empty scene reads one character 26 and draws it.
+  ASSERT_EQ(Show(""), 0);
+  EXPECT_GT(Count(shown_, 0, 0, 7, 13, 15), 0);
+}
+
+TEST_F(Scene, CtrlZEndsTheScene) {
+  ASSERT_EQ(Show(std::string("!|L00000000\x1a|L05050505\r\nTEXT")), 0);
+  EXPECT_EQ(Px(shown_, 0, 0), 15);  // the last command before it
+  EXPECT_EQ(Count(shown_, 0, 0, W - 1, H - 1, 15), 1);
+}
+
+TEST_F(Scene, OnlyEscEndsTheScene) {
+  extra_keys_ = {kA, kEnter, {0, 72}};  // read and thrown away
+  ASSERT_EQ(Show("!|L0A0A0A0A"), 0);
+  EXPECT_EQ(mode_, pc::video::kModeEga);
+  EXPECT_EQ(Count(shown_, 0, 0, W - 1, H - 1, -1), 1);
+  EXPECT_EQ(pc::video::Mode(), pc::video::kModeText);
+  EXPECT_FALSE(pc::video::CursorVisible());
+  // Alt+] arrives as 0 and scan code 27, and the 27 ends the wait.
+  extra_keys_ = {{0, 27}};
+  ASSERT_EQ(Show("!|L0A0A0A0A"), 0);
+  EXPECT_LT(ended_ms_, 1000);
+}
+
+TEST_F(Scene, NamesWithoutADotAreTriedWithRip) {
+  Put("PLAIN", "!|L00000000");
+  EXPECT_EQ(Show("!|L01010101", "PLAIN"), 0);  // as given, when it exists
+  EXPECT_EQ(Px(shown_, 0, 0), 15);
+  EXPECT_EQ(Show("!|L01010101", "SCENE"), 0);  // else with .RIP
+  EXPECT_EQ(Px(shown_, 1, 1), 15);
+}
+
+TEST_F(Scene, AMissingSceneEndsTheProgramAfterEnter) {
+  for (const char* name : {"NOPE.RIP", "", "NOPE"}) {
+    SCOPED_TRACE(name);
+    pc::testing::Machine m(5000);
+    pc::dos::Init();
+    console::Init();
+    bool waited = false;
+    m.At(1000, [&] { shown_ = Grab(); waited = true; }).Key(1100, kEnter);
+    EXPECT_EQ(m.Run([&] { ViewRipFile(name); }), 1);
+    EXPECT_TRUE(waited);
+    EXPECT_GT(Count(shown_, 0, 0, 15 * 8 - 1, 13, -1), 100);
+    EXPECT_EQ(Count(shown_, 15 * 8, 0, W - 1, H - 1, -1), 0);  // "File not found!" on the graphics screen
+    EXPECT_EQ(pc::video::Mode(), pc::video::kModeEga);
+  }
+}
+
+}  // namespace
+}  // namespace rip
