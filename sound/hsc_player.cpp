@@ -146,8 +146,9 @@ bool PlayEvent(int c, hsc::Event e) {
       break;
     case 0xA: ch.carrier_level = static_cast<std::uint8_t>(x * 4); WriteLevels(c); break;
     case 0xB: ch.modulator_level = static_cast<std::uint8_t>(x * 4); WriteLevels(c); break;
-    case 0xC:
-      ch.carrier_level = ch.modulator_level = static_cast<std::uint8_t>(x * 4);
+    case 0xC:  // the audible operators: the modulator too when additive
+      ch.carrier_level = static_cast<std::uint8_t>(x * 4);
+      if (ch.additive) ch.modulator_level = ch.carrier_level;
       WriteLevels(c);
       break;
     case 0xF: player.speed = x + 1; break;

@@ -197,6 +197,39 @@ TEST_F(HscPlayer, LevelsKeepTheirKeyScaleCodingSwapped) {
   EXPECT_EQ(Last(0x41), 0x00 | 2);
 }
 
+TEST_F(HscPlayer, LevelAndSlideCommandsActOnTheirRow) {
+  // Channel 0 plays A-4 (F-number 580 = 244h) with a level of 10 on both
+  // operators, FM or additive; row 1 carries the command.
+  struct Case {
+    int effect;
+    bool additive;
+    int carrier, modulator, fnum_low;
+  };
+  const Case cases[] = {
+      {0xA5, false, 20, 10, 0x44}, {0xB5, false, 10, 20, 0x44}, {0xC5, false, 20, 10, 0x44},
+      {0xC5, true, 20, 20, 0x44},  {0xC0, true, 0, 0, 0x44},     {0x10, false, 10, 10, 0x45},
+      {0x1F, false, 10, 10, 0x54}, {0x2F, false, 10, 10, 0x34},  {0x99, false, 10, 10, 0x44},
+  };
+  for (const Case& c : cases) {
+    TestModule m(1);
+    m.Orders({0, 0xFF}).Instrument(0, {0, 0, 10, 10, 0, 0, 0, 0, c.additive ? 1 : 0, 0, 0, 0});
+    m.Event(0, 0, 0, 1 + 4 * 12 + 9, 0xF0).Event(0, 1, 0, 0, c.effect);
+    HscPlayModule(m.View());
+    Tick(2);
+    EXPECT_EQ(Last(0x43), c.carrier) << std::hex << c.effect;
+    EXPECT_EQ(Last(0x40), c.modulator) << std::hex << c.effect;
+    EXPECT_EQ(Last(0xA0), c.fnum_low) << std::hex << c.effect;
+  }
+  // Slides wrap within the low byte.
+  TestModule m(1);
+  m.Orders({0, 0xFF}).Event(0, 0, 0, 1 + 4 * 12 + 9, 0xF0);
+  for (int row = 1; row < 12; ++row) m.Event(0, row, 0, 0, 0x1F);
+  HscPlayModule(m.View());
+  Tick(12);
+  EXPECT_EQ(Last(0xA0), (0x44 + 11 * 16) & 0xFF);
+  EXPECT_EQ(Last(0xB0) & 0x03, 0x02);
+}
+
 TEST_F(HscPlayer, FadeOutStepsOncePerProcessedTickDownToSilence) {
   HscSetPolled(true);
   HscPlay(BuiltInTune);
