@@ -16,24 +16,19 @@ struct AdLibConfig {
   ~AdLibConfig() { pc::config().adlib = true; }
 };
 
-TEST(DetectAdLib, FindsTheEmulatedCardInAbout195Ms) {
-  AdLibConfig card(true);
-  pc::testing::Machine machine;
-  bool found = false;
-  machine.Run([&] { found = DetectAdLib(); });
-  EXPECT_TRUE(found);
-  EXPECT_EQ(pc::Now(), 195000u);
-  // The timers are left stopped: no flag comes up later.
-  pc::RunUntil(pc::Now() + 100000);
-  EXPECT_EQ(pc::In(0x388) & 0xE0, 0);
-}
-
-TEST(DetectAdLib, NoCardReadsAsAnEmptyBus) {
-  AdLibConfig card(false);
-  pc::testing::Machine machine;
-  bool found = true;
-  machine.Run([&] { found = DetectAdLib(); });
-  EXPECT_FALSE(found);
+TEST(DetectAdLib, FindsTheCardWhenThereIsOneInAbout195Ms) {
+  for (const bool present : {true, false}) {
+    AdLibConfig card(present);
+    pc::testing::Machine machine;
+    bool found = !present;
+    machine.Run([&] { found = DetectAdLib(); });
+    EXPECT_EQ(found, present);
+    EXPECT_EQ(pc::Now(), 195000u);
+    // The card's timers are left stopped: no flag comes up later. Without
+    // a card the port reads as an empty bus.
+    pc::RunUntil(pc::Now() + 100000);
+    EXPECT_EQ(pc::In(0x388) & 0xE0, present ? 0x00 : 0xE0);
+  }
 }
 
 // A card that answers the two status reads with given values.
