@@ -73,6 +73,9 @@ struct Listing {
   Stamp stamp;
   std::vector<Entry> entries;
   std::unordered_map<std::string, std::uint32_t> by_key;
+  // Read within a clock tick of the folder's last change: a change in the
+  // same tick would leave the time stamps equal, so the next use reads again.
+  bool unsettled = false;
 };
 
 struct Drive {
@@ -175,6 +178,8 @@ int ReadListing(Listing& l) {
   std::sort(entries.begin(), entries.end(),
             [](const Entry& a, const Entry& b) { return a.host < b.host; });
 
+  std::unordered_map<std::string, std::string> earlier;
+  for (const auto& e : l.entries) earlier.emplace(e.host, e.key);
   names::ShortNamer namer;
   for (bool other : {false, true}) {
     std::vector<std::string_view> hosts;
@@ -184,7 +189,7 @@ int ReadListing(Listing& l) {
         hosts.push_back(entries[i].host);
         index.push_back(i);
       }
-    std::vector<std::string> keys = namer.Name(hosts);
+    std::vector<std::string> keys = namer.Name(hosts, &earlier);
     for (std::size_t i = 0; i < keys.size(); ++i) entries[index[i]].key = std::move(keys[i]);
   }
   // An entry left without a name (a million collisions) does not exist for DOS.
@@ -200,6 +205,10 @@ int ReadListing(Listing& l) {
     l.by_key.emplace(l.entries[i].key, i);
   }
   l.stamp = StampOf(st);
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  const long long age_ns = (now.tv_sec - st.st_mtim.tv_sec) * 1000000000LL + (now.tv_nsec - st.st_mtim.tv_nsec);
+  l.unsettled = age_ns < 50000000LL;  // coarse file-system clocks tick every few ms
   l.loaded = true;
   return kOk;
 }
@@ -216,7 +225,7 @@ int Load(const std::string& host_path, Listing*& out, int* id = nullptr) {
     listings.back()->host_path = host_path;
   }
   Listing& l = *listings[it->second];
-  if (!l.loaded || !(l.stamp == StampOf(st)))
+  if (!l.loaded || l.unsettled || !(l.stamp == StampOf(st)))
     if (int err = ReadListing(l)) return err;
   out = &l;
   if (id) *id = it->second;

@@ -415,6 +415,19 @@ TEST_F(DosFs, ListingFollowsChangesOfTheDirectory) {
   EXPECT_EQ(Open("A.ANS"), -kFileNotFound);
 }
 
+// A file added while the folder is browsed must not take over another
+// file's alias (the start directory or an open path would move).
+TEST_F(DosFs, AliasesStayWithTheirFilesWhenTheFolderChanges) {
+  File("long-name-b.ans");
+  Start();
+  EXPECT_THAT(List("*.*", 0), ElementsAre("LONG-N~1.ANS"));
+  File("long-name-a.ans");
+  EXPECT_THAT(List("*.*", 0), ElementsAre("LONG-N~2.ANS", "LONG-N~1.ANS"));
+  fs::remove(root_ / "long-name-b.ans");
+  File("long-name-c.ans");
+  EXPECT_THAT(List("*.*", 0), ElementsAre("LONG-N~2.ANS", "LONG-N~1.ANS"));
+}
+
 // Speed is measured by the list benchmark; this checks the aliases at scale.
 TEST_F(DosFs, TenThousandLongNamesGetDistinctAliases) {
   for (int i = 0; i < 10000; ++i) {

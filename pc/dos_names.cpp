@@ -92,9 +92,17 @@ std::string KeyToName(std::string_view key) {
   return name;
 }
 
-std::vector<std::string> ShortNamer::Name(const std::vector<std::string_view>& hosts) {
+std::vector<std::string> ShortNamer::Name(const std::vector<std::string_view>& hosts,
+                                          const std::unordered_map<std::string, std::string>* keep) {
   std::vector<std::string> keys(hosts.size());
+  if (keep) {
+    for (std::size_t i = 0; i < hosts.size(); ++i) {
+      auto it = keep->find(std::string(hosts[i]));
+      if (it != keep->end() && used_.insert(it->second).second) keys[i] = it->second;
+    }
+  }
   for (std::size_t i = 0; i < hosts.size(); ++i) {
+    if (!keys[i].empty()) continue;
     std::string key = FittingKey(hosts[i]);
     if (!key.empty() && used_.insert(key).second) keys[i] = std::move(key);
   }

@@ -44,8 +44,11 @@ std::string KeyToName(std::string_view key);
 class ShortNamer {
  public:
   // `hosts` in byte order; the result holds one key per host name, empty
-  // when no alias is left (a million collisions).
-  std::vector<std::string> Name(const std::vector<std::string_view>& hosts);
+  // when no alias is left (a million collisions). Names found in `keep`
+  // (host name -> key given earlier) hold on to that key, so a folder that
+  // changes while it is browsed never moves an alias to another file.
+  std::vector<std::string> Name(const std::vector<std::string_view>& hosts,
+                                const std::unordered_map<std::string, std::string>* keep = nullptr);
 
  private:
   std::string Alias(std::string_view host);
