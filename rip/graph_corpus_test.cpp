@@ -132,11 +132,11 @@ TEST_P(Corpus, AgreesWithTheReference) {
 
 // Lines, line styles, thick lines, bars and fill patterns agree to the
 // pixel. Arcs and circles may sit a pixel apart (thick ones are made
-// differently); F_FILL2's one pixel is the screen's last corner, which
-// the other renderer leaves out of its fill.
+// differently); the fill scenes' one pixel is the screen's last corner,
+// which the other renderer leaves out of its fills.
 INSTANTIATE_TEST_SUITE_P(Scenes, Corpus,
                          ::testing::Values(Scene{"L_LINE", 0, 0}, Scene{"L_LINE2", 0, 0}, Scene{"S_FILL", 0, 0},
-                                           Scene{"F_FILL2", 1, 1}, Scene{"C_WELL", 6000, 5},
+                                           Scene{"F_FILL1", 1, 1}, Scene{"F_FILL2", 1, 1}, Scene{"C_WELL", 6000, 5},
                                            Scene{"V_ARC", 4000, 5}),
                          [](const auto& info) { return std::string(info.param.name).erase(1, 1); });
 

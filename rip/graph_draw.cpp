@@ -427,7 +427,10 @@ void FloodFill(int x, int y, int border) {
         if (match & (0x80 >> i)) map[py * kWidth + b * 8 + i] = 1;
     }
   auto open = [&](int px, int py) { return map[py * kWidth + px] == 0; };
-  // A bounded work list of seeds, one per run of open pixels.
+  // A bounded work list of seeds, one per run of open pixels. The fill
+  // steps up or down only off the clip box's edge columns: a one-pixel gap
+  // between an outline and the screen's edge does not let it through, as
+  // art of the era (drawn against such a fill) expects.
   constexpr std::size_t kMaxSeeds = 32768;
   std::vector<PointType> seeds;
   seeds.reserve(256);
@@ -444,7 +447,7 @@ void FloodFill(int x, int y, int border) {
     for (int ny : {p.y - 1, p.y + 1}) {
       if (ny < s.cy1 || ny > s.cy2) continue;
       for (int nx = l; nx <= r; ++nx) {
-        if (!open(nx, ny)) continue;
+        if (!open(nx, ny) || nx == s.cx1 || nx == s.cx2) continue;
         if (seeds.size() >= kMaxSeeds) {
           exhausted = true;
           break;

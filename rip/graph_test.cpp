@@ -529,6 +529,40 @@ TEST_F(Graph, FloodFillOfTheWholeScreenWithAFillColourEqualToTheBorder) {
   EXPECT_EQ(sevens, W * H / 2);
 }
 
+TEST_F(Graph, FloodFillDoesNotClimbThroughTheEdgeColumns) {
+  // Walls across the screen leave one-pixel gaps: at the left edge, in the
+  // middle, at the right edge; and, in the viewport, at its edge.
+  SetColor(15);
+  Line(1, 50, 639, 50);     // gap at x 0
+  Line(0, 100, 638, 100);   // gap at x 639
+  Line(0, 150, 300, 150);   // gap at x 301
+  Line(302, 150, 639, 150);
+  SetFillStyle(SolidFill, 4);
+  FloodFill(320, 75, 15);
+  EXPECT_EQ(At(320, 75), 4);
+  EXPECT_EQ(At(0, 75), 4);      // the edge columns themselves are filled
+  EXPECT_EQ(At(639, 75), 4);
+  EXPECT_EQ(At(0, 50), 0);      // but not climbed through
+  EXPECT_EQ(At(320, 25), 0);
+  EXPECT_EQ(At(639, 100), 0);
+  EXPECT_EQ(At(320, 125), 0);
+  FloodFill(320, 125, 15);      // the middle gap does let it through
+  EXPECT_EQ(At(301, 150), 4);
+  EXPECT_EQ(At(320, 200), 4);
+  // Along the top and bottom rows a gap is passed sideways.
+  ClearDevice();
+  Line(100, 1, 100, 349);
+  FloodFill(50, 200, 15);
+  EXPECT_EQ(At(150, 200), 4);
+  // The same at a viewport's edge.
+  ClearDevice();
+  SetViewPort(100, 100, 199, 199, true);
+  Line(1, 50, 99, 50);
+  FloodFill(50, 75, 15);
+  EXPECT_EQ(GetPixel(0, 75), 4);
+  EXPECT_EQ(GetPixel(50, 25), 0);
+}
+
 TEST_F(Graph, FloodFillGivesUpWhenItsWorkListRunsOut) {
   // A grid of border dots leaves a run of one pixel between every two dots:
   // far more pending runs than the work list holds.
