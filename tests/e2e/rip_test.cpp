@@ -1,0 +1,148 @@
+// The RIP viewer opened from the browser: real scenes against another
+// renderer's pictures, icons from files, the way back to the identical
+// browser screen, and a display without EGA.
+#include <png.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "e2e.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kCorpus = QB_CORPUS_DIR "/rip";
+
+struct Rgb {
+  unsigned width = 0, height = 0;
+  std::vector<unsigned char> pixels;
+  const unsigned char* At(unsigned x, unsigned y) const { return &pixels[3 * (y * width + x)]; }
+};
+
+Rgb ReadPng(const fs::path& path) {
+  Rgb out;
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&image, path.c_str())) return out;
+  image.format = PNG_FORMAT_RGB;
+  out.pixels.resize(PNG_IMAGE_SIZE(image));
+  if (!png_image_finish_read(&image, nullptr, out.pixels.data(), 0, nullptr)) return {};
+  out.width = image.width;
+  out.height = image.height;
+  return out;
+}
+
+// Share of equal pixels in the rectangle (inclusive corners).
+double Agreement(const Rgb& a, const Rgb& b, unsigned x0 = 0, unsigned y0 = 0, unsigned x1 = 639,
+                 unsigned y1 = 349) {
+  if (a.width != 640 || a.height != 350 || b.width != 640 || b.height != 350) return 0;
+  unsigned long same = 0, all = 0;
+  for (unsigned y = y0; y <= y1; ++y)
+    for (unsigned x = x0; x <= x1; ++x, ++all) same += std::equal(a.At(x, y), a.At(x, y) + 3, b.At(x, y));
+  return static_cast<double>(same) / static_cast<double>(all);
+}
+
+// With the scene as the last entry of the list: the browser's screen, then
+// the scene, then the screen after Esc. Palette writes wait for the retrace,
+// so scenes that animate the palette take a few seconds.
+std::string ViewLastEntry(const e2e::Scratch& out) {
+  return "wait 2500\nkey End\nwait 300\n"
+         "dump-text " + (out / "list.bin").string() + "\n"
+         "dump-state " + (out / "list.json").string() + "\n"
+         "key Enter\nwait 8000\n"
+         "screenshot " + (out / "scene.png").string() + "\n"
+         "dump-vram " + (out / "vram.bin").string() + "\n"
+         "dump-state " + (out / "scene.json").string() + "\n"
+         "key Esc\nwait 1000\n"
+         "dump-text " + (out / "back.bin").string() + "\n"
+         "dump-state " + (out / "back.json").string() + "\n"
+         "key Esc\nwait-exit 10000\n";
+}
+
+e2e::Result RunPack(const e2e::Scratch& pack, const std::string& script, std::vector<std::string> args = {}) {
+  args.push_back("--drive=C=" + pack.path().string());
+  args.push_back("--adlib=none");
+  return e2e::RunQuillbeam(args, script, pack.path());
+}
+
+TEST(RipViewer, ASceneFromTheBrowserAndBackToTheSameScreen) {
+  if (!fs::exists(kCorpus / "CITY.RIP")) GTEST_SKIP() << "no corpus";
+  e2e::Scratch pack, out;
+  pack.Write("ABOUT.NFO", "An art pack.\r\n");
+  fs::create_symlink(kCorpus / "CITY.RIP", pack / "CITY.RIP");
+  const e2e::Result r = RunPack(pack, ViewLastEntry(out));
+  ASSERT_EQ(r.status, 0) << r.err;
+
+  const e2e::Json scene = e2e::ParseJson(e2e::ReadFile(out / "scene.json"));
+  EXPECT_EQ(scene["mode"].integer(), 0x10);
+  EXPECT_EQ(e2e::ReadFile(out / "vram.bin").size(), 640u * 350u);
+  const double agreement = Agreement(ReadPng(out / "scene.png"), ReadPng(kCorpus / "ref/CITY.png"));
+  EXPECT_GT(agreement, 0.995);
+
+  EXPECT_TRUE(e2e::ReadFile(out / "back.bin") == e2e::ReadFile(out / "list.bin"));
+  const e2e::Json list = e2e::ParseJson(e2e::ReadFile(out / "list.json"));
+  const e2e::Json back = e2e::ParseJson(e2e::ReadFile(out / "back.json"));
+  EXPECT_EQ(back["mode"].integer(), 3);
+  EXPECT_FALSE(back["cursor"]["visible"].boolean());
+  for (int i = 0; i < 16; ++i) EXPECT_EQ(back["attribute_palette"][i].integer(), list["attribute_palette"][i].integer());
+}
+
+TEST(RipViewer, IconsComeFromFilesBesideTheScene) {
+  if (!fs::exists(kCorpus / "test/ICONS.RIP")) GTEST_SKIP() << "no corpus";
+  e2e::Scratch pack, out;
+  fs::create_symlink(kCorpus / "icons/CHESS.ICN", pack / "CHESS.ICN");
+  fs::create_symlink(kCorpus / "test/ICONS.RIP", pack / "ICONS.RIP");
+  const e2e::Result r = RunPack(pack, ViewLastEntry(out));
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string icon = e2e::ReadFile(kCorpus / "icons/CHESS.ICN");
+  ASSERT_GE(icon.size(), 4u);
+  const unsigned w = (static_cast<unsigned char>(icon[0]) | static_cast<unsigned char>(icon[1]) << 8) + 1;
+  const unsigned h = (static_cast<unsigned char>(icon[2]) | static_cast<unsigned char>(icon[3]) << 8) + 1;
+  // The scene puts it at (144, 128); the other icons it names are missing.
+  const Rgb ours = ReadPng(out / "scene.png"), theirs = ReadPng(kCorpus / "test/ICONS.png");
+  EXPECT_EQ(Agreement(ours, theirs, 144, 128, 144 + w - 1, 128 + h - 1), 1.0);
+}
+
+TEST(RipViewer, WithoutEgaTheProgramEndsWithStatus1) {
+  if (!fs::exists(kCorpus / "CITY.RIP")) GTEST_SKIP() << "no corpus";
+  e2e::Scratch pack, out;
+  fs::create_symlink(kCorpus / "CITY.RIP", pack / "CITY.RIP");
+  const std::string script = "wait 2500\nkey End\nwait 300\nkey Enter\nwait-exit 5000\n"
+                             "dump-text " + (out / "text.bin").string() + "\n";
+  const e2e::Result r = RunPack(pack, script, {"--adapter=cga"});
+  ASSERT_EQ(r.status, 1) << r.err;
+  const std::string text = e2e::ReadFile(out / "text.bin");
+  int found = 0;
+  for (int row = 1; row <= 25; ++row)
+    if (e2e::TextAt(text, row, 1, 80).find("EGA not detected!") != std::string::npos) found = row;
+  EXPECT_GT(found, 0);
+}
+
+// Every corpus scene shows and comes back; on average most pixels agree with
+// the other renderer's pictures (its stroked fonts and fills differ).
+TEST(RipViewer, CorpusScenes) {
+  if (!fs::exists(kCorpus / "ref")) GTEST_SKIP() << "no corpus";
+  double sum = 0;
+  int scenes = 0;
+  for (const auto& entry : fs::directory_iterator(kCorpus)) {
+    if (entry.path().extension() != ".RIP") continue;
+    const fs::path ref = kCorpus / "ref" / (entry.path().stem().string() + ".png");
+    SCOPED_TRACE(entry.path().filename().string());
+    e2e::Scratch pack, out;
+    fs::create_symlink(entry.path(), pack / "SCENE.RIP");
+    const e2e::Result r = RunPack(pack, ViewLastEntry(out));
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(e2e::ParseJson(e2e::ReadFile(out / "back.json"))["mode"].integer(), 3);
+    if (!fs::exists(ref)) continue;
+    sum += Agreement(ReadPng(out / "scene.png"), ReadPng(ref));
+    ++scenes;
+  }
+  ASSERT_GT(scenes, 0);
+  EXPECT_GT(sum / scenes, 0.75);
+}
+
+}  // namespace
