@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -34,6 +35,21 @@ std::string ReadFile(const fs::path& path) {
   std::stringstream ss;
   ss << in.rdbuf();
   return ss.str();
+}
+
+std::vector<std::int16_t> WavSamples(const std::string& wav) {
+  for (std::size_t at = 12; at + 8 <= wav.size();) {
+    std::uint32_t size;
+    std::memcpy(&size, wav.data() + at + 4, 4);
+    size = static_cast<std::uint32_t>(std::min<std::size_t>(size, wav.size() - at - 8));
+    if (wav.compare(at, 4, "data") == 0) {
+      std::vector<std::int16_t> s(size / 2);
+      std::memcpy(s.data(), wav.data() + at + 8, s.size() * 2);
+      return s;
+    }
+    at += 8 + size;
+  }
+  return {};
 }
 
 Result Run(const std::string& exe, const std::vector<std::string>& args, const std::string& script_text,

@@ -1,6 +1,7 @@
 // Helpers for end-to-end tests: run an executable headless with a script in
 // a scratch folder and read back its dumps.
 #pragma once
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -37,6 +38,8 @@ Result Run(const std::string& exe, const std::vector<std::string>& args, const s
 Result RunQuillbeam(const std::vector<std::string>& args, const std::string& script_text, const fs::path& cwd);
 
 std::string ReadFile(const fs::path& path);
+// The interleaved 16-bit samples of a WAV file's data chunk.
+std::vector<std::int16_t> WavSamples(const std::string& wav);
 
 // A parsed JSON value (enough for dump-state).
 struct Json {

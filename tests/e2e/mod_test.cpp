@@ -24,23 +24,6 @@ struct ModRun {
   std::vector<std::int16_t> audio;  // 44100 Hz stereo from virtual time 0
 };
 
-// The samples of a WAV file's data chunk.
-std::vector<std::int16_t> WavSamples(const std::string& wav) {
-  std::vector<std::int16_t> s;
-  for (std::size_t at = 12; at + 8 <= wav.size();) {
-    std::uint32_t size;
-    std::memcpy(&size, wav.data() + at + 4, 4);
-    if (wav.compare(at, 4, "data") == 0) {
-      size = static_cast<std::uint32_t>(std::min<std::size_t>(size, wav.size() - at - 8));
-      s.resize(size / 2);
-      std::memcpy(s.data(), wav.data() + at + 8, s.size() * 2);
-      break;
-    }
-    at += 8 + size;
-  }
-  return s;
-}
-
 // Opens the only file of a pack holding `file`, waits, presses Esc, quits.
 ModRun OpenModFile(const std::string& name, const std::string& bytes, std::vector<std::string> args) {
   e2e::Scratch pack, out;
@@ -56,7 +39,7 @@ ModRun OpenModFile(const std::string& name, const std::string& bytes, std::vecto
   r.result = e2e::RunQuillbeam(args, script, pack.path());
   r.screen = e2e::ReadFile(out / "screen.bin");
   r.list = e2e::ReadFile(out / "list.bin");
-  r.audio = WavSamples(e2e::ReadFile(out / "audio.wav"));
+  r.audio = e2e::WavSamples(e2e::ReadFile(out / "audio.wav"));
   return r;
 }
 

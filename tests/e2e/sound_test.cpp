@@ -38,21 +38,6 @@ std::vector<LogLine> ParseLog(const std::string& text) {
   return lines;
 }
 
-std::vector<std::int16_t> DataChunk(const std::string& wav) {
-  for (std::size_t at = 12; at + 8 <= wav.size();) {
-    std::uint32_t size;
-    std::memcpy(&size, wav.data() + at + 4, 4);
-    size = static_cast<std::uint32_t>(std::min<std::size_t>(size, wav.size() - at - 8));
-    if (wav.compare(at, 4, "data") == 0) {
-      std::vector<std::int16_t> s(size / 2);
-      std::memcpy(s.data(), wav.data() + at + 8, s.size() * 2);
-      return s;
-    }
-    at += 8 + size;
-  }
-  return {};
-}
-
 // Ten seconds in the browser of a one-file pack, then Esc.
 SoundRun RunBrowser(std::vector<std::string> args) {
   e2e::Scratch pack, out;
@@ -63,7 +48,7 @@ SoundRun RunBrowser(std::vector<std::string> args) {
   SoundRun r;
   r.result = e2e::RunQuillbeam(args, "wait 10000\nkey Esc\nwait-exit 20000\n", pack.path());
   r.log = ParseLog(e2e::ReadFile(out / "opl.log"));
-  r.audio = DataChunk(e2e::ReadFile(out / "audio.wav"));
+  r.audio = e2e::WavSamples(e2e::ReadFile(out / "audio.wav"));
   return r;
 }
 
