@@ -63,7 +63,6 @@ void DetectGraph(int& driver, int& mode) {
     case pc::Adapter::Ega: driver = EGA; mode = EGAHi; break;
     case pc::Adapter::Cga: driver = CGA; mode = CGAHi; break;
   }
-  if (!pc::video::IsVgaOrEga() && driver != CGA) driver = CGA, mode = CGAHi;
 }
 
 void InitGraph(int& driver, int& mode, const std::string& path) {
