@@ -83,8 +83,11 @@ Micros Now() { return now_us; }
 void SetHost(Host* h) { host = h; }
 Host* CurrentHost() { return host; }
 
+// The start of a retrace is an event too: a loop that polls the keyboard and
+// then waits for the retrace must find it still under way.
 Micros NextEvent() {
-  return std::min({CaptureTime(next_capture), TickTime(next_tick), NextDeviceDue()});
+  Micros retrace = FrameStart(FrameAt(now_us) + 1);
+  return std::min({retrace, CaptureTime(next_capture), TickTime(next_tick), NextDeviceDue()});
 }
 
 void RunUntil(Micros t, bool wake_on_key) {

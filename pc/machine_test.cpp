@@ -39,6 +39,22 @@ TEST(Retrace, PollingStatusPortWaitsForEdges) {
   });
 }
 
+// An idle key poll stops where the retrace begins, so a loop of "poll the
+// keyboard, wait for the retrace" steps once per frame.
+TEST(Retrace, IdlePollStopsAtTheStartOfTheRetrace) {
+  pc::testing::Machine m;
+  m.Run([] {
+    for (std::uint64_t n = 1; n <= 5; ++n) {
+      pc::IdleToNextEvent();
+      while (!(pc::In(0x3DA) & 8)) {
+      }
+      while (pc::In(0x3DA) & 8) {
+      }
+      EXPECT_EQ(pc::Now(), pc::FrameStart(n) + pc::kRetraceLength);
+    }
+  });
+}
+
 TEST(Frames, OnePerRetraceAndTicksCallTheHandler) {
   static int ticks = 0;
   ticks = 0;
