@@ -203,8 +203,12 @@ TEST_F(ScanTest, CorpusFolders) {
     for (int n = 4; n <= shell::EntryCount; ++n) {
       const auto& e = shell::FileList[n];
       std::string kind = shell::LastThree(e.name);
-      if (kind == "GIF") EXPECT_TRUE(std::regex_match(e.description, gif_text)) << e.name << ": " << e.description;
-      if (kind == "MOD") EXPECT_EQ(e.description.size(), 20u) << e.name;
+      if (kind == "GIF") {
+        EXPECT_TRUE(std::regex_match(e.description, gif_text)) << e.name << ": " << e.description;
+      }
+      if (kind == "MOD") {
+        EXPECT_EQ(e.description.size(), 20u) << e.name;
+      }
     }
   }
 }

@@ -26,7 +26,9 @@ TEST(MainFlow, LongDirectoryTextsKeepTheirTail) {
     auto line = shell::LayoutDirectoryLine(dir);
     EXPECT_EQ(line.column, c.column) << c.length;
     EXPECT_EQ(line.text.size(), c.shown) << c.length;
-    if (c.length > 72) EXPECT_EQ(line.text.substr(0, 3), "...");
+    if (c.length > 72) {
+      EXPECT_EQ(line.text.substr(0, 3), "...");
+    }
     EXPECT_EQ(line.text.back(), dir.back());
   }
 }
