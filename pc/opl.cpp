@@ -38,19 +38,42 @@ class EmulatedChip final : public Chip {
   EmulatedChip() : chip_(std::make_unique<opl3_chip>()) { OPL3_Reset(chip_.get(), audio::kRate); }
   void Write(std::uint8_t reg, std::uint8_t value) override {
     OPL3_WriteRegBuffered(chip_.get(), reg, value);
+    steady_ = 0;
   }
   void Render(std::int32_t* out, std::size_t frames) override {
     std::int16_t buffer[2 * 256];
     while (frames > 0) {
       const std::size_t n = frames < 256 ? frames : 256;
-      OPL3_GenerateStream(chip_.get(), buffer, static_cast<std::uint32_t>(n));
-      for (std::size_t i = 0; i < 2 * n; ++i) out[i] += buffer[i];
+      if (steady_ >= kSettled) {
+        // A chip whose output has not moved for a second since the last
+        // write stays where it is: no need to synthesise it (idle CPU).
+        for (std::size_t i = 0; i < n; ++i) {
+          out[2 * i] += last_[0];
+          out[2 * i + 1] += last_[1];
+        }
+      } else {
+        OPL3_GenerateStream(chip_.get(), buffer, static_cast<std::uint32_t>(n));
+        for (std::size_t i = 0; i < n; ++i) {
+          out[2 * i] += buffer[2 * i];
+          out[2 * i + 1] += buffer[2 * i + 1];
+          if (buffer[2 * i] == last_[0] && buffer[2 * i + 1] == last_[1]) {
+            ++steady_;
+          } else {
+            steady_ = 0;
+            last_[0] = buffer[2 * i];
+            last_[1] = buffer[2 * i + 1];
+          }
+        }
+      }
       out += 2 * n;
       frames -= n;
     }
   }
 
  private:
+  static constexpr std::size_t kSettled = audio::kRate;
+  std::size_t steady_ = 0;
+  std::int16_t last_[2] = {0, 0};
   std::unique_ptr<opl3_chip> chip_;
 };
 
