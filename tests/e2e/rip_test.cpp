@@ -146,3 +146,31 @@ TEST(RipViewer, CorpusScenes) {
 }
 
 }  // namespace
+
+// The background tune goes on while a scene is read and while it waits for
+// Esc. Palette writes wait for the retrace, so a scene of many of them is
+// still being read a second later (its last command is not yet done).
+TEST(RipViewer, MusicPlaysOnDuringTheScene) {
+  e2e::Scratch pack, out;
+  std::string scene;
+  for (int i = 0; i < 300; ++i) scene += i % 2 ? "!|a0101\r\n" : "!|a0102\r\n";
+  scene += "!|a021R\r\n";
+  pack.Write("SCENE.RIP", scene);
+  std::string script = "wait 2500\nkey End\nwait 300\nkey Enter\n";
+  for (int k = 0; k < 4; ++k) {
+    script += "wait 700\ndump-state " + (out / ("s" + std::to_string(k) + ".json")).string() + "\n";
+    if (k == 1) script += "wait 6000\n";
+  }
+  script += "key Esc\nwait 1000\nkey Esc\nwait-exit 10000\n";
+  const e2e::Result r = e2e::RunQuillbeam({"--drive=C=" + pack.path().string()}, script, pack.path());
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::vector<e2e::Json> s;
+  for (int k = 0; k < 4; ++k) s.push_back(e2e::ParseJson(e2e::ReadFile(out / ("s" + std::to_string(k) + ".json"))));
+  // Reading: the last palette command is still to come.
+  EXPECT_NE(s[1]["attribute_palette"][2].integer(), 63);
+  EXPECT_GT(s[1]["opl_writes"].num(), s[0]["opl_writes"].num());
+  // Waiting for Esc.
+  EXPECT_EQ(s[2]["attribute_palette"][2].integer(), 63);
+  EXPECT_EQ(s[3]["mode"].integer(), 0x10);
+  EXPECT_GT(s[3]["opl_writes"].num(), s[2]["opl_writes"].num());
+}
