@@ -44,6 +44,8 @@ std::optional<pc::kbd::Key> KeyOf(const SDL_Keysym& k) {
   return std::nullopt;  // printable keys arrive as text input
 }
 
+constexpr std::int64_t kFrameMicros = 1000000 / 70;
+
 class SdlHost : public pc::Host {
  public:
   ~SdlHost() override {
@@ -126,11 +128,13 @@ class SdlHost : public pc::Host {
         start_ = SDL_GetPerformanceCounter() - now * SDL_GetPerformanceFrequency() / 1000000;
         ahead = 0;
       }
-      if (ahead <= 0) return;  // behind real time: catch up before presenting
-      if (dirty_) {
+      // A new picture is shown unless the machine is more than a frame
+      // behind real time (then it catches up first and shows the latest).
+      if (dirty_ && ahead > -kFrameMicros) {
         Present();  // may wait for the host's vertical blank
         continue;
       }
+      if (ahead <= 0) return;
       SDL_Event e;
       int ms = static_cast<int>(std::min<std::int64_t>((ahead + 999) / 1000, 50));
       if (SDL_WaitEventTimeout(&e, ms)) {
