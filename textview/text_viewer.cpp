@@ -62,19 +62,9 @@ void ShowScrollPos(std::uint16_t p) {
   PollMusic();
 }
 
-// Set while the console holds the scan code of an extended key whose 0 was
-// read and thrown away.
-bool ScanPending = false;
-
 int ReadKeyCode() {
-  ScanPending = false;
   return static_cast<unsigned char>(console::ReadKey());
 }
-
-// KeyPressed for the moving loops, which ShowScrollPos paces: it costs no
-// virtual time, where an empty console poll would idle past the start of the
-// next retrace and make every step take two frames.
-bool KeyWaiting() { return ScanPending || pc::kbd::HasKey(); }
 
 // A waiting key into PendingKey; an extended key's scan code replaces its 0.
 void ReadPendingKey() {
@@ -95,7 +85,7 @@ void StepTo(long pos) {
 void MoveLine(int dir) {
   for (int i = 0; i < 4; ++i) {
     const long pos = ScrollPos + 4 * dir;
-    if (KeyWaiting()) ScanPending = ReadKeyCode() == 0;
+    if (console::KeyPressed()) ReadKeyCode();
     StepTo(pos);
   }
   PendingKey = kNoKey;
@@ -105,7 +95,7 @@ void MoveLine(int dir) {
 // at an edge it steps in place. The stopping key stays queued.
 void MovePage(int dir) {
   const long target = ScrollPos + 400 * dir;
-  while (!KeyWaiting()) {
+  while (!console::KeyPressed()) {
     if (dir < 0 ? ScrollPos <= target : ScrollPos >= target) break;
     StepTo(ScrollPos + 3 * dir);
   }
@@ -116,7 +106,7 @@ void MovePage(int dir) {
 void Glide(int key, int dir) {
   while (PendingKey == key || PendingKey == kNoKey) {
     PendingKey = kNoKey;
-    if (KeyWaiting()) ReadPendingKey();
+    if (console::KeyPressed()) ReadPendingKey();
     if (PendingKey == key) {
       GlideSpeed += 2;
       if (GlideSpeed >= 6) GlideSpeed = 1;
@@ -137,7 +127,7 @@ void ScrollLoop() {
   ShowScrollPos(0);
   for (;;) {
     if (PendingKey == kEsc) return;
-    if (KeyWaiting()) ReadPendingKey();
+    if (console::KeyPressed()) ReadPendingKey();
     if (PendingKey == kUp) MoveLine(-1);
     if (PendingKey == kDown) MoveLine(1);
     if (PendingKey == kPageUp) MovePage(-1);
@@ -195,7 +185,6 @@ void LoadFile(const std::string& name) {
 void RunTextViewer(const std::string& name) {
   GlideSpeed = 3;
   PendingKey = kNoKey;
-  ScanPending = false;
   LoadFile(name);
   if (LineCount() < kScreenLines) {
     WaitForEsc();
