@@ -42,7 +42,13 @@ bool FillBuffer() {
 
 }  // namespace
 
-std::uint8_t ReadSceneChar() { return FillBuffer() ? Buffer[At++] : 26; }
+// The data end at the first 26: nothing behind it is ever read.
+std::uint8_t ReadSceneChar() {
+  if (!FillBuffer()) return 26;
+  const std::uint8_t ch = Buffer[At++];
+  if (ch == 26) AtEnd = true, At = Filled;
+  return ch;
+}
 
 bool SceneEnded() { return !FillBuffer() || Buffer[At] == 26; }
 

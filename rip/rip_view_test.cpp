@@ -245,6 +245,10 @@ TEST_F(Scene, CtrlZEndsTheScene) {
   ASSERT_EQ(Show(std::string("!|L00000000\x1a|L05050505\r\nTEXT")), 0);
   EXPECT_EQ(Px(shown_, 0, 0), 15);  // the last command before it
   EXPECT_EQ(Count(shown_, 0, 0, W - 1, H - 1, 15), 1);
+  // At the very start it is read once, drawn as a glyph, and nothing after it.
+  ASSERT_EQ(Show(std::string("\x1a!|L2S2S2S2S")), 0);
+  EXPECT_GT(Count(shown_, 0, 0, 7, 13, 15), 0);
+  EXPECT_EQ(Count(shown_, 8, 0, W - 1, H - 1, 15), 0);
 }
 
 TEST_F(Scene, OnlyEscEndsTheScene) {
