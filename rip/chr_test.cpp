@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "pc/config.h"
+#include "pc/dos.h"
 #include "pc/host.h"
 #include "pc/video.h"
 #include "rip/graph.h"
@@ -126,6 +127,22 @@ TEST_F(FontFile, LoadedFromTheFontPath) {
   EXPECT_NE(graph::GetPixel(6, 0), 0);
   EXPECT_NE(graph::GetPixel(0, 20), 0);
   EXPECT_NE(graph::GetPixel(12, 20), 0);
+}
+
+TEST_F(FontFile, LoadedFromTheCurrentDirectoryFirst) {
+  // The current directory's file wins over the font path's.
+  const auto cwd = dir_ / "cwd";
+  std::filesystem::create_directories(cwd);
+  chr::Font narrow = Sample();
+  narrow.glyphs[0].width = 3;
+  const auto image = chr::Write(narrow, "fixture");
+  std::ofstream(cwd / "SCRI.CHR", std::ios::binary).write(reinterpret_cast<const char*>(image.data()), image.size());
+  Put("SCRI.CHR", chr::Write(Sample(), "fixture"));
+  pc::config().host_cwd = cwd;
+  pc::dos::Init();
+  graph::SetTextStyle(5, graph::HorizDir, 4);
+  EXPECT_EQ(graph::GraphResult(), graph::grOk);
+  EXPECT_EQ(graph::TextWidth("A"), 3);
 }
 
 TEST_F(FontFile, DamagedFileFallsBack) {
