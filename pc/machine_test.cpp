@@ -4,6 +4,7 @@
 
 #include "pc/fonts.h"
 #include "pc/ports.h"
+#include "pc/speaker.h"
 #include "pc/testing.h"
 #include "pc/timer.h"
 #include "pc/video.h"
@@ -129,6 +130,25 @@ TEST(Video, TextRenderingUsesTheNinthColumnRuleAndBlink) {
     pc::video::RenderFrame(f, img);
     EXPECT_EQ(px(18 + 3, 4), 0);
   });
+}
+
+// A tone switched on and straight off again still clicks: one period sounds.
+TEST(Speaker, ZeroLengthToneGivesOnePeriodClick) {
+  pc::testing::Machine m;
+  m.KeepAudio(true);
+  m.Run([] {
+    pc::DelayMs(10);
+    pc::speaker::Tone(1100);
+    pc::speaker::Off();
+    pc::DelayMs(10);
+  });
+  int loud = 0;
+  for (std::size_t i = 0; i < m.audio().size(); i += 2) loud += m.audio()[i] != 0;
+  EXPECT_NEAR(loud, 44100 / 1100, 1);
+  ASSERT_EQ(pc::speaker::Changes().size(), 2u);
+  EXPECT_EQ(pc::speaker::Changes()[0].hz, 1100u);
+  EXPECT_EQ(pc::speaker::Changes()[0].time, 10000u);
+  EXPECT_EQ(pc::speaker::Changes()[1].hz, 0u);
 }
 
 }  // namespace
