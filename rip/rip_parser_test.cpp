@@ -79,6 +79,16 @@ TEST(RipFraming, CommandsAreCutAt255Characters) {
   EXPECT_EQ(escaped[1], "C:c02");
 }
 
+TEST(RipFraming, TheColumnCountWrapsAt65536) {
+  // Column 65536 is not column 1; column 65537 counts as column 1 again.
+  for (const auto& [length, opens] : {std::pair{65535, false}, std::pair{65536, true}}) {
+    ResetRipReader();
+    std::uint8_t text = 0;
+    for (int i = 0; i < length; ++i) FeedRipChar('a', text);
+    EXPECT_EQ(FeedRipChar('!', text) == RipStep::None, opens) << length;
+  }
+}
+
 TEST(RipFraming, ResetForgetsTheLineState) {
   Frame("!|L0000\\");  // escape pending inside a command line
   EXPECT_EQ(Frame("|A"), (Events{"T:|", "T:A"}));
