@@ -13,6 +13,7 @@
 #include "gif/gif_test_support.h"
 #include "pc/config.h"
 #include "pc/dos.h"
+#include "pc/speaker.h"
 #include "pc/testing.h"
 #include "pc/vesa.h"
 #include "pc/video.h"
@@ -116,6 +117,22 @@ TEST(GifView, FullScreenPictureInVideoMemoryAndDac) {
   EXPECT_EQ(pc::video::CrtcState().cursor_start, 0x14);
   EXPECT_EQ(pc::video::CrtcState().cursor_end, 0x00);
   EXPECT_FALSE(pc::video::CursorVisible());
+}
+
+// The closing click tells how decoding went: 200 Hz done, 1100 Hz failed.
+TEST(GifView, ClosingClickTellsSuccessOrFailure) {
+  const Bytes good = test::WriteGif(MakePicture(64, 32, 16, Photo));
+  const Bytes cut(good.begin(), good.begin() + static_cast<long>(good.size() / 2));
+  for (const auto& [bytes, hz] : {std::pair{good, 200u}, std::pair{cut, 1100u}}) {
+    ViewerMachine m;
+    m.Put("PIC.GIF", bytes);
+    m.Key(1000, kEsc);
+    EXPECT_EQ(m.Run([] { ViewGifFile("PIC.GIF"); }), 0);
+    std::vector<unsigned> tones;
+    for (const auto& c : pc::speaker::Changes())
+      if (c.hz) tones.push_back(c.hz);
+    EXPECT_EQ(tones, std::vector<unsigned>{hz});
+  }
 }
 
 TEST(GifView, SmallAndOversizedPictures) {
