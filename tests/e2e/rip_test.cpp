@@ -107,6 +107,18 @@ TEST(RipViewer, IconsComeFromFilesBesideTheScene) {
   EXPECT_EQ(Agreement(ours, theirs, 144, 128, 144 + w - 1, 128 + h - 1), 1.0);
 }
 
+TEST(RipViewer, AnEgaAdapterGetsTheSameScreen) {
+  e2e::Scratch pack, out;
+  pack.Write("DOT.RIP", "!|c0E|X0A0A|L00141414");
+  const e2e::Result r = RunPack(pack, ViewLastEntry(out), {"--adapter=ega"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(e2e::ParseJson(e2e::ReadFile(out / "scene.json"))["mode"].integer(), 0x10);
+  const std::string vram = e2e::ReadFile(out / "vram.bin");
+  ASSERT_EQ(vram.size(), 640u * 350u);
+  EXPECT_EQ(vram[10 * 640 + 10], 14);
+  EXPECT_EQ(vram[40 * 640 + 20], 14);  // the line in colour 14 too
+}
+
 TEST(RipViewer, WithoutEgaTheProgramEndsWithStatus1) {
   if (!fs::exists(kCorpus / "CITY.RIP")) GTEST_SKIP() << "no corpus";
   e2e::Scratch pack, out;
