@@ -7,6 +7,11 @@
 // differing ones in our colour at full brightness, so the eye finds them.
 // Pictures of different sizes are compared over their common area, the rest
 // counting as different. Exit status 0, or 2 when a picture cannot be read.
+//
+// Our picture comes from a headless run in a folder that holds the scene,
+// for example with this script (the scene the last entry of the list):
+//   wait 2500 / key End / wait 300 / key Enter / wait 8000 /
+//   screenshot OURS.png / key Esc / wait 1000 / key Esc / wait-exit 10000
 #include <png.h>
 
 #include <algorithm>
