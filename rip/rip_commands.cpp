@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "pc/dos.h"
-#include "pc/host.h"
 #include "rip/graph.h"
 #include "rip/rip_io.h"
 #include "rip/rip_parser.h"
@@ -19,6 +18,10 @@ constexpr int kMaxPoints = 200;
 graph::PointType Points[kMaxPoints + 1];
 
 constexpr unsigned kImageLimit = 65535;
+
+// A directory search that allows every attribute.
+constexpr std::uint8_t kAnyAttribute = pc::dos::kAttrReadOnly | pc::dos::kAttrHidden | pc::dos::kAttrSystem |
+                                       pc::dos::kAttrVolume | pc::dos::kAttrDirectory | pc::dos::kAttrArchive;
 
 // Control points of the curve being drawn.
 double Bx[4], By[4];
@@ -41,7 +44,7 @@ std::size_t PromisedBytes(std::span<const std::uint8_t> image) {
 bool IconExists(const std::string& name) {
   if (name.find_first_of("*?") != std::string::npos) return false;
   pc::dos::SearchRec rec;
-  if (pc::dos::FindFirst(name, 0x3F, rec) != 0) return false;
+  if (pc::dos::FindFirst(name, kAnyAttribute, rec) != 0) return false;
   return (rec.attr & (pc::dos::kAttrDirectory | pc::dos::kAttrVolume)) == 0;
 }
 
@@ -78,7 +81,7 @@ std::uint16_t RipColor() { return Color; }
 
 bool FileExists(const std::string& name) {
   pc::dos::SearchRec rec;
-  return pc::dos::FindFirst(name, 0x3F, rec) == 0;
+  return pc::dos::FindFirst(name, kAnyAttribute, rec) == 0;
 }
 
 void ResetRipWindows() {
@@ -122,6 +125,8 @@ void CaptureClipboard(int x0, int y0, int x1, int y1) {
   graph::GetImage(x0, y0, x1, y1, Image);
 }
 
+// Whole bytes of the planes: the columns widen to multiples of 8, but the
+// right edge stops at the screen's last column.
 void CopyRipRegion(int x0, int y0, int x1, int y1, int dest_y) {
   if (x0 % 8 != 0) x0 = x0 / 8 * 8;
   if (x1 % 8 != 0) x1 = std::min((x1 + 8) / 8 * 8, graph::GetMaxX());
