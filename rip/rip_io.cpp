@@ -1,5 +1,7 @@
 #include "rip/rip_io.h"
 
+#include <string>
+
 #include "pc/dos.h"
 #include "pc/host.h"
 #include "shell/console.h"

@@ -1,6 +1,5 @@
 #include "rip/rip_view.h"
 
-#include "pc/dos.h"
 #include "pc/host.h"
 #include "pc/video.h"
 #include "rip/graph.h"
