@@ -112,6 +112,71 @@ TEST_F(Scene, PixelsTakeTheLastColourCommandAcrossScenes) {
   EXPECT_EQ(RipColor(), 0);
 }
 
+// One probe pixel per case: each command reaches the surface with its
+// parameters in the right places.
+TEST_F(Scene, CommandsDrawWithTheirParameters) {
+  const struct {
+    const char* scene;
+    int x, y, colour;
+  } cases[] = {
+      {"!|R0A0A1414", 10, 25, 15},             // rectangle (10,10)-(40,40): its left edge
+      {"!|R0A0A1414", 25, 25, 0},              // outline only
+      {"!|B0A0A1414", 25, 25, 15},
+      {"!|L0A0A1414", 25, 25, 15},
+      {"!|o2S2S0A05", 109, 100, 15},           // filled oval about (100,100), radii 10 and 5
+      {"!|o2S2S0A05", 100, 106, 0},
+      {"!|O2S2S002I0A05", 110, 100, 15},       // arc from 0 to 90 degrees
+      {"!|O2S2S002I0A05", 100, 95, 15},
+      {"!|O2S2S002I0A05", 90, 100, 0},
+      {"!|V2S2S002I0A05", 100, 95, 15},
+      {"!|A2S2S002I0A", 100, 93, 15},          // radius 10, vertically 7
+      {"!|A2S2S002I0A", 90, 100, 0},
+      {"!|I2S2S002I0A", 103, 97, 15},          // pie slice: filled in its quadrant
+      {"!|I2S2S002I0A", 97, 103, 0},
+      {"!|i2S2S002I0A05", 103, 98, 15},
+      {"!|i2S2S002I0A05", 97, 102, 0},
+      {"!|C2S2S0A", 110, 100, 15},
+      {"!|C2S2S0A", 100, 100, 0},
+      {"!|R0A0A1414|S0104|F0F0F0F", 25, 25, 4},  // flood fill inside the rectangle
+      {"!|S0C04|B0A0A1414", 25, 25, 15},       // pattern 12 refused: still solid 15
+      {"!|S0B04|B0A0A1414", 24, 24, 4},        // close dots: 0x88 in the top row
+      {"!|S0B04|B0A0A1414", 25, 24, 0},
+      {"!|s730000000000000002|B0A0A1414", 25, 24, 2},  // user pattern: top row only
+      {"!|s730000000000000002|B0A0A1414", 25, 25, 0},
+      {"!|s730000000000000010|B0A0A1414", 25, 25, 15},  // colour 36 refused
+      {"!|W01|L0A0A1414|L0A0A1414", 25, 25, 0},  // exclusive-or twice
+      {"!|=04000101|L00001400", 16, 0, 15},    // user pattern 0001: every 16th pixel
+      {"!|=04000101|L00001400", 1, 0, 0},
+      {"!|=00000003|L0A0A1E0A", 20, 11, 15},   // thick
+      {"!|=05000003|=00000004|L0A0A1E0A", 20, 11, 0},  // style 5, thickness 4 refused
+      {"!|@0A0AH", 9, 10, 0},                  // text from its top-left corner
+      {"!|c0E|v0A0A2S2S|X0000", 10, 10, 14},   // pixel relative to the viewport
+      {"!|c0E|v0A0A2S2S|X0000", 0, 0, 0},
+      {"!|c0E|vHSHSHSHS|X0000", 0, 0, 14},     // a viewport off the screen is ignored
+      {"!|c0E|B00001414|v0A0A2S2S|E", 5, 5, 15},  // erase clears the viewport only
+      {"!|c0E|B00001414|v0A0A2S2S|E", 20, 20, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.scene);
+    ASSERT_EQ(Show(c.scene), 0);
+    EXPECT_EQ(Px(shown_, c.x, c.y), c.colour) << c.x << "," << c.y;
+  }
+}
+
+TEST_F(Scene, TextAndPaletteCommands) {
+  ASSERT_EQ(Show("!|@0A0AH"), 0);
+  EXPECT_GT(Count(shown_, 10, 10, 17, 17, 15), 0);
+  EXPECT_EQ(Count(shown_, 10, 18, 25, 25, 15), 0);
+  ASSERT_EQ(Show("!|Y00000200|@0A0AH"), 0);  // size 2: 16x16
+  EXPECT_GT(Count(shown_, 10, 18, 25, 25, 15), 0);
+  // Entries of 128 and above keep their colour; "a" refuses colours above 15.
+  ASSERT_EQ(Show("!|Q3K0F3K3K3K3K3K3K3K3K3K3K3K3K3K3K|a0E00|a1001"), 0);
+  EXPECT_EQ(palette_[1], 15);
+  EXPECT_EQ(palette_[2], 2);
+  EXPECT_EQ(palette_[14], 0);
+  EXPECT_EQ(palette_[15], 63);
+}
+
 TEST_F(Scene, CircleIsCorrectedForTheAspect) {
   ASSERT_EQ(Show("!|C0A0A2S"), 0);  // radius 100 about (10, 10)
   EXPECT_EQ(Px(shown_, 110, 10), 15);
