@@ -113,7 +113,8 @@ void ViewRipFile(const std::string& name) {
     PollMusic();
     std::uint8_t text = 0;
     const std::uint8_t ch = ReadSceneChar();
-    if (ch != 13 && ch != 10) PollMusic();
+    const bool line_end = ch == 13 || ch == 10;
+    if (!line_end) PollMusic();
     switch (FeedRipChar(ch, text)) {
       case RipStep::None: break;
       case RipStep::Text: TeletypeText(text, 15); break;
@@ -122,6 +123,7 @@ void ViewRipFile(const std::string& name) {
         ExecuteRipCommand(ReadyCommand());
         break;
     }
+    if (line_end) PollMusic();
   } while (!SceneEnded());
   CloseSceneFile();
   PollMusic();
