@@ -18,7 +18,16 @@ void PollMusic() {
   if (MusicOn) sound::HscPoll();
 }
 
-void TeletypeText(std::uint8_t ch, std::uint8_t colour) { pc::video::Teletype(ch, colour); }
+// Each bell of the BIOS costs a beep and its time, and the scene is read
+// without looking at the keyboard: a scene full of bells would hold the
+// viewer for hours. The first few ring; the rest are silent and free.
+constexpr int kBellsPerScene = 8;
+int BellsLeft = kBellsPerScene;
+
+void TeletypeText(std::uint8_t ch, std::uint8_t colour) {
+  if (ch == 7 && BellsLeft-- <= 0) return;
+  pc::video::Teletype(ch, colour);
+}
 
 void Register(int result) {
   if (result < 0) pc::Exit(1);
@@ -78,6 +87,7 @@ void OpenRipScene(std::string name) {
   PollMusic();
   graph::ClearDevice();
   ResetRipReader();
+  BellsLeft = kBellsPerScene;
   OpenSceneFile(name);
   PollMusic();
 }

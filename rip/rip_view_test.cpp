@@ -15,6 +15,7 @@
 #include "pc/clock.h"
 #include "pc/config.h"
 #include "pc/dos.h"
+#include "pc/speaker.h"
 #include "pc/testing.h"
 #include "pc/video.h"
 #include "rip/rip_commands.h"
@@ -304,6 +305,16 @@ TEST_F(Scene, PlainTextGoesThroughTheTeletype) {
   // An empty scene reads one character 26 and draws it.
   ASSERT_EQ(Show(""), 0);
   EXPECT_GT(Count(shown_, 0, 0, 7, 13, 15), 0);
+}
+
+// Bells ring through the BIOS for the first few only, so a scene full of
+// them is still drawn at once.
+TEST_F(Scene, OnlyTheFirstBellsOfASceneRing) {
+  ASSERT_EQ(Show(std::string(1000, '\a')), 0);  // 1000 rings would take two minutes
+  int rings = 0;
+  for (const auto& c : pc::speaker::Changes()) rings += c.hz != 0;
+  EXPECT_EQ(rings, 8);
+  EXPECT_LT(ended_ms_, 1200);
 }
 
 TEST_F(Scene, CtrlZEndsTheScene) {
