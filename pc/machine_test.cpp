@@ -32,11 +32,18 @@ TEST(Retrace, PollingStatusPortWaitsForEdges) {
     while (pc::In(0x3DA) & 8) {
     }
     EXPECT_EQ(pc::Now(), pc::FrameStart(1) + pc::kRetraceLength);
-    // One read at a new time does not wait.
+    // One read at a new time does not wait, nor do reads that only reset
+    // the attribute flip-flop between palette writes.
     pc::DelayMs(1);
     pc::Micros t = pc::Now();
     EXPECT_EQ(pc::In(0x3DA) & 8, 0);
+    for (std::uint8_t i = 0; i < 16; ++i) {
+      pc::Out(0x3C0, i);
+      pc::Out(0x3C0, i);
+      pc::In(0x3DA);
+    }
     EXPECT_EQ(pc::Now(), t);
+    EXPECT_EQ(pc::video::AttributePalette()[15], 15);
   });
 }
 

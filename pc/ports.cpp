@@ -20,11 +20,19 @@ void RegisterPorts(std::uint16_t first, std::uint16_t last, PortIn in, PortOut o
 void UnregisterPorts(std::uint16_t first, std::uint16_t last) {
   for (unsigned p = first; p <= last; ++p) Table()[p] = {};
 }
+namespace {
+std::uint64_t io_count = 0;
+}  // namespace
+
+std::uint64_t IoCount() { return io_count; }
+
 std::uint8_t In(std::uint16_t port) {
+  ++io_count;
   const auto& h = Table()[port];
   return h.in ? h.in(port) : 0xFF;
 }
 void Out(std::uint16_t port, std::uint8_t value) {
+  ++io_count;
   const auto& h = Table()[port];
   if (h.out) h.out(port, value);
 }

@@ -17,4 +17,7 @@ std::uint8_t In(std::uint16_t port);
 void Out(std::uint16_t port, std::uint8_t value);
 void OutW(std::uint16_t port, std::uint16_t value);  // low byte to port, high to port+1
 
+// Port accesses so far (lets a device tell a polling loop from single reads).
+std::uint64_t IoCount();
+
 }  // namespace pc

@@ -26,6 +26,7 @@ std::uint8_t dac_write = 0, dac_read = 0, dac_write_comp = 0, dac_read_comp = 0,
 unsigned vesa_bank = 0;
 int cursor_row = 0, cursor_col = 0;  // BIOS cursor of page 0
 Micros last_status_read = ~Micros{0};
+std::uint64_t last_status_io = 0;  // port access count of that read
 
 constexpr std::array<std::uint8_t, 16> kEgaAttributes = {0,  1,  2,  3,  4,  5,  20, 7,
                                                          56, 57, 58, 59, 60, 61, 62, 63};
@@ -101,12 +102,15 @@ Micros NextStatusChange(Micros t) {
 
 std::uint8_t StatusIn() {
   Micros t = Now();
-  // A loop that polls the status port waits for the next edge of bit 3.
-  if (t == last_status_read) {
+  // A loop that polls the status port (two reads in a row at one instant,
+  // no other port between) waits for the next edge of bit 3. A single read,
+  // such as one that resets the attribute flip-flop, takes no time.
+  if (t == last_status_read && IoCount() == last_status_io + 1) {
     RunUntil(NextStatusChange(t));
     t = Now();
   }
   last_status_read = t;
+  last_status_io = IoCount();
   attr_flip = false;
   bool vr = InRetrace(t);
   return static_cast<std::uint8_t>((vr ? 0x08 : 0) | (vr ? 0x01 : 0));

@@ -165,12 +165,14 @@ TEST(RipViewer, CorpusScenes) {
 TEST(RipViewer, MusicPlaysOnDuringTheScene) {
   e2e::Scratch pack, out;
   std::string scene;
-  for (int i = 0; i < 300; ++i) scene += i % 2 ? "!|a0101\r\n" : "!|a0102\r\n";
+  // Reading takes virtual time only where the BIOS rings a bell (120 ms each).
+  for (int i = 0; i < 8; ++i) scene += i % 2 ? "\a\r\n!|a0101\r\n" : "\a\r\n!|a0102\r\n";
   scene += "!|a021R\r\n";
   pack.Write("SCENE.RIP", scene);
   std::string script = "wait 2500\nkey End\nwait 300\nkey Enter\n";
   for (int k = 0; k < 4; ++k) {
-    script += "wait 700\ndump-state " + (out / ("s" + std::to_string(k) + ".json")).string() + "\n";
+    script += "wait " + std::string(k < 2 ? "350" : "700") + "\ndump-state " +
+              (out / ("s" + std::to_string(k) + ".json")).string() + "\n";
     if (k == 1) script += "wait 6000\n";
   }
   script += "key Esc\nwait 1000\nkey Esc\nwait-exit 10000\n";
