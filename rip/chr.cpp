@@ -79,9 +79,10 @@ std::optional<Font> Parse(std::span<const std::uint8_t> d) {
 }
 
 std::vector<std::uint8_t> Write(const Font& font, const std::string& description) {
-  std::vector<std::uint8_t> out = {'P', 'K', 8, 8};
-  out.insert(out.end(), description.begin(), description.end());
-  out.push_back(0x1A);
+  std::vector<std::uint8_t> out(4 + description.size() + 1);
+  out[0] = 'P', out[1] = 'K', out[2] = 8, out[3] = 8;
+  std::copy(description.begin(), description.end(), out.begin() + 4);
+  out[4 + description.size()] = 0x1A;
   const std::size_t header_at = out.size();
   const std::size_t header_size = std::max(kHeaderSize, header_at + 12);
   out.resize(header_size, 0);
