@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -43,6 +44,11 @@ std::string ParseOption(const std::string& arg, Options& o) {
   std::string name = arg.substr(0, eq), value = eq == std::string::npos ? "" : arg.substr(eq + 1);
   bool has_value = eq != std::string::npos;
   auto need = [&]() { return has_value && !value.empty(); };
+  static const char* const kKnown[] = {"--help", "--version", "--fullscreen", "--frame-stats", "--frontend",
+                                       "--script", "--audio-out", "--opl-log", "--scale", "--drive",
+                                       "--font-path", "--mod-quality", "--adlib", "--soundblaster", "--vesa",
+                                       "--adapter"};
+  if (std::find(std::begin(kKnown), std::end(kKnown), name) == std::end(kKnown)) return "unknown option " + name;
   if (name == "--help" && !has_value) return o.help = true, "";
   if (name == "--version" && !has_value) return o.version = true, "";
   if (name == "--fullscreen" && !has_value) return o.sdl.fullscreen = true, "";
@@ -77,7 +83,7 @@ std::string ParseOption(const std::string& arg, Options& o) {
     c.adapter = value == "vga" ? pc::Adapter::Vga : value == "ega" ? pc::Adapter::Ega : pc::Adapter::Cga;
     return "";
   }
-  return "unknown option or value: " + arg;
+  return "bad value in " + arg;
 }
 
 void PrintHelp(const ProgramInfo& info) {
