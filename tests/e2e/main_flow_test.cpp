@@ -1,6 +1,8 @@
 // The viewer's start-up and shutdown, seen from outside through headless dumps.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "e2e.h"
 
 namespace {
@@ -130,6 +132,16 @@ TEST(Headless, ScriptErrorsAndEndings) {
   for (const auto& c : cases) {
     auto r = e2e::RunQuillbeam(args, c.script, pack.path());
     EXPECT_EQ(r.status, c.status) << c.script << r.err;
+  }
+}
+
+TEST(HostOptions, MistakesExitWithTheUsageStatusAndOneLine) {
+  e2e::Scratch pack;
+  for (const char* bad : {"--bogus", "--scale=0", "--scale", "--adlib=maybe", "--drive=Q=/nonexistent/x",
+                          "--drive=1=/", "--frontend=teletext"}) {
+    auto r = e2e::RunQuillbeam({bad}, "wait 10\n", pack.path());
+    EXPECT_EQ(r.status, 64) << bad;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
   }
 }
 
