@@ -120,9 +120,8 @@ TEST(RipViewer, AnEgaAdapterGetsTheSameScreen) {
 }
 
 TEST(RipViewer, WithoutEgaTheProgramEndsWithStatus1) {
-  if (!fs::exists(kCorpus / "CITY.RIP")) GTEST_SKIP() << "no corpus";
   e2e::Scratch pack, out;
-  fs::create_symlink(kCorpus / "CITY.RIP", pack / "CITY.RIP");
+  pack.Write("CITY.RIP", "!|c0E|X0A0A");
   const std::string script = "wait 2500\nkey End\nwait 300\nkey Enter\nwait-exit 5000\n"
                              "dump-text " + (out / "text.bin").string() + "\n";
   const e2e::Result r = RunPack(pack, script, {"--adapter=cga"});
