@@ -1,11 +1,13 @@
 // One scene with every primitive, rendered as the display shows it and
-// written to graph_scene.png in the working directory for review by eye.
+// written to graph_scene.png in the temporary folder for review by eye.
 // It also checks that a few landmarks of the scene came out as drawn.
 #include <png.h>
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <string>
 
 #include "pc/config.h"
 #include "pc/host.h"
@@ -132,7 +134,8 @@ TEST(GraphScene, EveryPrimitiveOnOneScreen) {
   pc::video::RenderFrame(frame, img);
   ASSERT_EQ(img.width, 640);
   ASSERT_EQ(img.height, 350);
-  EXPECT_TRUE(WritePng("graph_scene.png", img));
+  const std::string shot = (std::filesystem::temp_directory_path() / "graph_scene.png").string();
+  EXPECT_TRUE(WritePng(shot.c_str(), img)) << shot;
   const auto vram = pc::video::DumpVram(frame);
   ASSERT_EQ(vram.size(), 640u * 350u);
   EXPECT_EQ(vram[10 * 640 + 10], 9);        // solid line start
