@@ -23,7 +23,7 @@ if [ ${#missing[@]} -gt 0 ]; then
     exit 1
   fi
   $sudo apt-get update
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
+  $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
 fi
 [ "${1:-}" = "--deps-only" ] && exit 0
 
