@@ -151,10 +151,7 @@ class SdlHost : public pc::Host {
         a.dac != b.dac || a.attribute_palette != b.attribute_palette)
       return false;
     if (a.mode != pc::video::kModeText) return true;
-    const auto& c = a.crtc;
-    bool cursor_shown = !(c.cursor_start & 0x20) && (c.cursor_start & 0x1F) <= (c.cursor_end & 0x1F) &&
-                        (c.cursor_end & 0x1F) <= c.max_scan_line;
-    if (a.cursor_phase != b.cursor_phase && cursor_shown) return false;
+    if (a.cursor_phase != b.cursor_phase && pc::video::CursorShapeVisible(a.crtc)) return false;
     if (a.blink_phase != b.blink_phase) {
       for (int r = 0; r < 26; ++r)
         for (int c = 0; c < 80; ++c) {

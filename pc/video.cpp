@@ -61,16 +61,15 @@ void LoadVgaDac() {
     const std::uint8_t lo = v[0], hi = v[4];
     for (int h = 0; h < 24; ++h) {
       // Hue wheel blue -> magenta -> red -> yellow -> green -> cyan -> blue.
-      auto up = [&](int k) { return v[k]; };
       std::uint8_t r, g, b;
       int seg = h / 4, k = h % 4;
       switch (seg) {
-        case 0: r = up(k); g = lo; b = hi; break;
-        case 1: r = hi; g = lo; b = up(4 - k); break;
-        case 2: r = hi; g = up(k); b = lo; break;
-        case 3: r = up(4 - k); g = hi; b = lo; break;
-        case 4: r = lo; g = hi; b = up(k); break;
-        default: r = lo; g = up(4 - k); b = hi; break;
+        case 0: r = v[k]; g = lo; b = hi; break;
+        case 1: r = hi; g = lo; b = v[4 - k]; break;
+        case 2: r = hi; g = v[k]; b = lo; break;
+        case 3: r = v[4 - k]; g = hi; b = lo; break;
+        case 4: r = lo; g = hi; b = v[k]; break;
+        default: r = lo; g = v[4 - k]; b = hi; break;
       }
       dac[e++] = {r, g, b};
     }
@@ -180,6 +179,13 @@ void ChargeWords(std::size_t bytes) {
   if (bytes) RunUntil(Now() + (bytes + 1) / 2);
 }
 
+// The BIOS bell of the teletype.
+void Bell() {
+  speaker::Tone(896);
+  DelayMs(120);
+  speaker::Off();
+}
+
 // Teletype on the linear 256-colour modes (13h: 8x8 cells, 101h: 8x16).
 void TeletypeLinear(std::uint8_t ch, std::uint8_t color) {
   const int w = mode == kModeMcga ? 320 : 640;
@@ -187,7 +193,7 @@ void TeletypeLinear(std::uint8_t ch, std::uint8_t color) {
   const int rows = mode == kModeMcga ? 25 : 30, cols = w / 8;
   const std::uint8_t* font = mode == kModeMcga ? fonts::k8x8 : fonts::k8x16;
   switch (ch) {
-    case 7: speaker::Tone(896); DelayMs(120); speaker::Off(); return;
+    case 7: Bell(); return;
     case 8: if (cursor_col > 0) --cursor_col; return;
     case 10: ++cursor_row; break;
     case 13: cursor_col = 0; return;
@@ -210,7 +216,7 @@ void TeletypeLinear(std::uint8_t ch, std::uint8_t color) {
 
 void TeletypeText(std::uint8_t ch) {
   switch (ch) {
-    case 7: speaker::Tone(896); DelayMs(120); speaker::Off(); return;
+    case 7: Bell(); return;
     case 8: if (cursor_col > 0) --cursor_col; break;
     case 10: ++cursor_row; break;
     case 13: cursor_col = 0; break;
@@ -381,11 +387,12 @@ const Crtc& CrtcState() { return crtc; }
 const std::array<std::uint8_t, 16>& AttributePalette() { return attr_palette; }
 const std::array<std::array<std::uint8_t, 3>, 256>& Dac() { return dac; }
 
-bool CursorVisible() {
-  return mode == kModeText && !(crtc.cursor_start & 0x20) &&
-         (crtc.cursor_start & 0x1F) <= (crtc.cursor_end & 0x1F) &&
-         (crtc.cursor_end & 0x1F) <= crtc.max_scan_line;
+bool CursorShapeVisible(const Crtc& c) {
+  return !(c.cursor_start & 0x20) && (c.cursor_start & 0x1F) <= (c.cursor_end & 0x1F) &&
+         (c.cursor_end & 0x1F) <= c.max_scan_line;
 }
+
+bool CursorVisible() { return mode == kModeText && CursorShapeVisible(crtc); }
 
 void CaptureFrame(Frame& f, std::uint64_t number) {
   f.mode = mode;
@@ -412,9 +419,7 @@ void RenderFrame(const Frame& f, Image& out) {
     const int cell_h = (f.crtc.max_scan_line & 0x1F) + 1;
     const int pitch = f.crtc.offset * 2;  // cells per row
     const bool blink_enabled = (attr_mode_control & 0x08) != 0;
-    const bool cursor_shape = !(f.crtc.cursor_start & 0x20) &&
-                              (f.crtc.cursor_start & 0x1F) <= (f.crtc.cursor_end & 0x1F) &&
-                              (f.crtc.cursor_end & 0x1F) <= f.crtc.max_scan_line;
+    const bool cursor_shape = CursorShapeVisible(f.crtc);
     for (int y = 0; y < 400; ++y) {
       int line = y + f.crtc.preset_row_scan;
       int row = line / cell_h, scan = line % cell_h;

@@ -79,7 +79,9 @@ struct Crtc {
 const Crtc& CrtcState();
 const std::array<std::uint8_t, 16>& AttributePalette();
 const std::array<std::array<std::uint8_t, 3>, 256>& Dac();
-bool CursorVisible();  // shape visible: bit 5 clear and start <= end <= max scan
+// A cursor shape shows when bit 5 of its start is clear and start <= end <= max scan line.
+bool CursorShapeVisible(const Crtc& crtc);
+bool CursorVisible();  // the current shape, in text mode
 
 // --- frames ------------------------------------------------------------------
 // What one frame shows: taken at the end of its retrace.
