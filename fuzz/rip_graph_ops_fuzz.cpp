@@ -8,13 +8,12 @@
 #include <vector>
 
 #include "pc/host.h"
+#include "fuzz/plane_guard.h"
 #include "pc/video.h"
 #include "rip/graph.h"
 
 namespace {
 
-constexpr std::size_t kVisible = 80 * 350;
-constexpr std::uint8_t kCanary = 0xA5;
 
 struct Reader {
   const std::uint8_t* p;
@@ -34,20 +33,6 @@ struct Reader {
   }
 };
 
-void Guard() {
-  for (int p = 0; p < 4; ++p)
-    std::memset(pc::video::Vram() + p * pc::video::kPlaneBytes + kVisible, kCanary,
-                pc::video::kPlaneBytes - kVisible);
-}
-
-void CheckGuard() {
-  for (int p = 0; p < 4; ++p) {
-    const std::uint8_t* g = pc::video::Vram() + p * pc::video::kPlaneBytes + kVisible;
-    for (std::size_t i = 0; i < pc::video::kPlaneBytes - kVisible; ++i)
-      if (g[i] != kCanary) std::abort();
-  }
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -62,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   int driver = graph::VGA, mode = graph::VGAMed;
   graph::InitGraph(driver, mode, "");
-  Guard();
+  fuzz::GuardPlanes();
   Reader in{data, size};
   std::vector<std::uint8_t> image;
   for (int ops = 0; in.n > 0 && ops < 64; ++ops) {
@@ -128,7 +113,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       case 28: graph::GraphDefaults(); break;
       case 29: graph::SetTextJustify(a % 4, b % 4); break;
     }
-    CheckGuard();
+    fuzz::CheckPlanes();
   }
   graph::GraphResult();
   graph::CloseGraph();

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "pc/host.h"
+#include "fuzz/plane_guard.h"
 #include "pc/video.h"
 #include "rip/graph.h"
 #include "rip/rip_commands.h"
@@ -14,8 +15,6 @@
 
 namespace {
 
-constexpr std::size_t kVisible = 80 * 350;
-constexpr std::uint8_t kCanary = 0x5A;
 
 void StartSurface() {
   pc::ResetMachine();
@@ -25,17 +24,11 @@ void StartSurface() {
     graph::RegisterBGIfont(font);
   int driver = graph::VGA, mode = graph::VGAMed;
   graph::InitGraph(driver, mode, "");
-  for (int p = 0; p < 4; ++p)
-    std::memset(pc::video::Vram() + p * pc::video::kPlaneBytes + kVisible, kCanary,
-                pc::video::kPlaneBytes - kVisible);
+  fuzz::GuardPlanes();
 }
 
 void CheckSurface() {
-  for (int p = 0; p < 4; ++p) {
-    const std::uint8_t* g = pc::video::Vram() + p * pc::video::kPlaneBytes + kVisible;
-    for (std::size_t i = 0; i < pc::video::kPlaneBytes - kVisible; ++i)
-      if (g[i] != kCanary) std::abort();
-  }
+  fuzz::CheckPlanes();
   if (rip::Clipboard().size() > 65535) std::abort();
 }
 
