@@ -26,12 +26,16 @@ void BM_FloodFillScreen(benchmark::State& state) {
   Start();
   graph::GraphDefaults();
   for (auto _ : state) {
-    graph::SetFillStyle(static_cast<int>(state.range(0)), 1 + static_cast<int>(state.iterations() % 2));
+    graph::SetFillStyle(static_cast<int>(state.range(0)),
+                        1 + static_cast<int>(state.iterations() % 2));
     graph::FloodFill(320, 175, 15);
   }
   state.SetItemsProcessed(state.iterations() * 640 * 350);
 }
-BENCHMARK(BM_FloodFillScreen)->Arg(graph::SolidFill)->Arg(graph::XHatchFill)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FloodFillScreen)
+    ->Arg(graph::SolidFill)
+    ->Arg(graph::XHatchFill)
+    ->Unit(benchmark::kMicrosecond);
 
 void BM_FillPoly200(benchmark::State& state) {
   Start();
@@ -40,7 +44,8 @@ void BM_FillPoly200(benchmark::State& state) {
   std::vector<graph::PointType> pts;
   for (int i = 0; i < 200; ++i) {
     const double a = i * 2 * 3.14159265358979 * 67 / 200;
-    pts.push_back({320 + static_cast<int>(310 * std::cos(a)), 175 + static_cast<int>(170 * std::sin(a))});
+    pts.push_back(
+        {320 + static_cast<int>(310 * std::cos(a)), 175 + static_cast<int>(170 * std::sin(a))});
   }
   graph::SetFillStyle(graph::SlashFill, 4);
   for (auto _ : state) graph::FillPoly(static_cast<int>(pts.size()), pts.data());

@@ -32,7 +32,8 @@ std::vector<std::uint8_t> CorpusArt() {
     std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
     const auto end = std::find(bytes.begin(), bytes.end(), 0x1A);
     // Bells would only measure the speaker.
-    std::copy_if(bytes.begin(), end, std::back_inserter(all), [](std::uint8_t b) { return b != 7; });
+    std::copy_if(bytes.begin(), end, std::back_inserter(all),
+                 [](std::uint8_t b) { return b != 7; });
   }
   return all;
 }
@@ -45,9 +46,10 @@ std::vector<std::uint8_t> GeneratedArt() {
     for (int col = 0; col < 79;) {
       seed = seed * 1103515245 + 12345;
       const int run = 1 + (seed >> 16) % 6;
-      s += "\x1b[" + std::to_string((seed >> 8) % 2) + ";" + std::to_string(30 + (seed >> 4) % 8) + ";" +
-           std::to_string(40 + (seed >> 12) % 8) + "m";
-      for (int i = 0; i < run && col < 79; ++i, ++col) s += static_cast<char>(0xB0 + (seed >> 20) % 4);
+      s += "\x1b[" + std::to_string((seed >> 8) % 2) + ";" + std::to_string(30 + (seed >> 4) % 8) +
+           ";" + std::to_string(40 + (seed >> 12) % 8) + "m";
+      for (int i = 0; i < run && col < 79; ++i, ++col)
+        s += static_cast<char>(0xB0 + (seed >> 20) % 4);
     }
     s += "\r\n";
   }
@@ -80,7 +82,8 @@ void BM_FeedByte(benchmark::State& state) {
     }
   }
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(art.size()));
-  state.counters["full_screens"] = benchmark::Counter(static_cast<double>(screens), benchmark::Counter::kIsRate);
+  state.counters["full_screens"] =
+      benchmark::Counter(static_cast<double>(screens), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_FeedByte)->Unit(benchmark::kMillisecond);
 

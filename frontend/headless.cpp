@@ -82,7 +82,8 @@ bool ParseScript(const std::string& text, std::vector<ScriptLine>& out, std::str
       return false;
     }
     if (!ok) {
-      error = "script line " + std::to_string(number) + ": bad argument for " + l.command + ": '" + l.arg + "'";
+      error = "script line " + std::to_string(number) + ": bad argument for " + l.command + ": '" +
+              l.arg + "'";
       return false;
     }
     out.push_back(std::move(l));
@@ -134,10 +135,12 @@ void HeadlessHost::RunCommands(pc::Micros now) {
     if (l.command == "key" || l.command == "type") {
       if (ended_) Fail(kExitSoftware, l, "the program has already ended");
       if (l.command == "key") {
-        if (!pc::kbd::Push(*KeyByName(l.arg))) Fail(kExitDataErr, l, "keyboard buffer full (15 keys)");
+        if (!pc::kbd::Push(*KeyByName(l.arg)))
+          Fail(kExitDataErr, l, "keyboard buffer full (15 keys)");
       } else {
         for (char c : l.arg)
-          if (!pc::kbd::Push(*KeyForChar(c))) Fail(kExitDataErr, l, "keyboard buffer full (15 keys)");
+          if (!pc::kbd::Push(*KeyForChar(c)))
+            Fail(kExitDataErr, l, "keyboard buffer full (15 keys)");
       }
       continue;
     }
@@ -192,15 +195,17 @@ std::string StateJson(bool exited, int exit_status) {
     ++col;
   }
   j << "{\n  \"mode\": " << v::Mode() << ",\n";
-  j << "  \"crtc\": {\"start_address\": " << c.start_address << ", \"preset_row_scan\": " << int(c.preset_row_scan)
-    << ", \"cursor_start\": " << int(c.cursor_start & 0x1F) << ", \"cursor_end\": " << int(c.cursor_end & 0x1F)
+  j << "  \"crtc\": {\"start_address\": " << c.start_address
+    << ", \"preset_row_scan\": " << int(c.preset_row_scan)
+    << ", \"cursor_start\": " << int(c.cursor_start & 0x1F)
+    << ", \"cursor_end\": " << int(c.cursor_end & 0x1F)
     << ", \"cursor_offset\": " << c.cursor_location << "},\n";
   j << "  \"cursor\": {\"row\": " << row << ", \"col\": " << col
     << ", \"visible\": " << (v::CursorVisible() ? "true" : "false") << "},\n";
   j << "  \"dac\": [";
   for (int i = 0; i < 256; ++i)
-    j << (i ? "," : "") << (i % 8 ? "" : "\n    ") << "[" << int(v::Dac()[i][0]) << "," << int(v::Dac()[i][1])
-      << "," << int(v::Dac()[i][2]) << "]";
+    j << (i ? "," : "") << (i % 8 ? "" : "\n    ") << "[" << int(v::Dac()[i][0]) << ","
+      << int(v::Dac()[i][1]) << "," << int(v::Dac()[i][2]) << "]";
   j << "],\n  \"attribute_palette\": [";
   for (int i = 0; i < 16; ++i) j << (i ? ", " : "") << int(v::AttributePalette()[i]);
   j << "],\n";
@@ -219,7 +224,10 @@ std::string StateJson(bool exited, int exit_status) {
   j << "  \"time_ms\": " << t << ",\n";
   j << "  \"exited\": " << (exited ? "true" : "false") << ",\n";
   j << "  \"exit_status\": ";
-  if (exited) j << exit_status; else j << "null";
+  if (exited)
+    j << exit_status;
+  else
+    j << "null";
   j << ",\n  \"opl_writes\": " << pc::opl::WriteCount() << "\n}\n";
   return j.str();
 }

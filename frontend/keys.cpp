@@ -12,13 +12,13 @@ struct Named {
   pc::kbd::Key key;
 };
 constexpr Named kNamed[] = {
-    {"Esc", {27, 1}},   {"Enter", {13, 28}}, {"Space", {32, 57}}, {"Tab", {9, 15}},
-    {"Backspace", {8, 14}}, {"Up", {0, 72}}, {"Down", {0, 80}},  {"Left", {0, 75}},
-    {"Right", {0, 77}}, {"PgUp", {0, 73}},  {"PgDn", {0, 81}},   {"Home", {0, 71}},
-    {"End", {0, 79}},   {"Ins", {0, 82}},   {"Del", {0, 83}},    {"F1", {0, 59}},
-    {"F2", {0, 60}},    {"F3", {0, 61}},    {"F4", {0, 62}},     {"F5", {0, 63}},
-    {"F6", {0, 64}},    {"F7", {0, 65}},    {"F8", {0, 66}},     {"F9", {0, 67}},
-    {"F10", {0, 68}},   {"F11", {0, 133}},  {"F12", {0, 134}},
+    {"Esc", {27, 1}},       {"Enter", {13, 28}}, {"Space", {32, 57}}, {"Tab", {9, 15}},
+    {"Backspace", {8, 14}}, {"Up", {0, 72}},     {"Down", {0, 80}},   {"Left", {0, 75}},
+    {"Right", {0, 77}},     {"PgUp", {0, 73}},   {"PgDn", {0, 81}},   {"Home", {0, 71}},
+    {"End", {0, 79}},       {"Ins", {0, 82}},    {"Del", {0, 83}},    {"F1", {0, 59}},
+    {"F2", {0, 60}},        {"F3", {0, 61}},     {"F4", {0, 62}},     {"F5", {0, 63}},
+    {"F6", {0, 64}},        {"F7", {0, 65}},     {"F8", {0, 66}},     {"F9", {0, 67}},
+    {"F10", {0, 68}},       {"F11", {0, 133}},   {"F12", {0, 134}},
 };
 
 // US layout: the scan code of the key that produces each character.
@@ -40,7 +40,8 @@ std::uint8_t ScanOf(char c) {
 std::optional<int> Hex(std::string_view s) {
   int v = 0;
   auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v, 16);
-  if (ec != std::errc() || p != s.data() + s.size() || s.empty() || v < 0 || v > 255) return std::nullopt;
+  if (ec != std::errc() || p != s.data() + s.size() || s.empty() || v < 0 || v > 255)
+    return std::nullopt;
   return v;
 }
 

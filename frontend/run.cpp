@@ -44,17 +44,20 @@ std::string ParseOption(const std::string& arg, Options& o) {
   std::string name = arg.substr(0, eq), value = eq == std::string::npos ? "" : arg.substr(eq + 1);
   bool has_value = eq != std::string::npos;
   auto need = [&]() { return has_value && !value.empty(); };
-  static const char* const kKnown[] = {"--help", "--version", "--fullscreen", "--frame-stats", "--frontend",
-                                       "--script", "--audio-out", "--opl-log", "--scale", "--drive",
-                                       "--font-path", "--mod-quality", "--adlib", "--soundblaster", "--vesa",
-                                       "--adapter"};
-  if (std::find(std::begin(kKnown), std::end(kKnown), name) == std::end(kKnown)) return "unknown option " + name;
+  static const char* const kKnown[] = {
+      "--help",     "--version",      "--fullscreen", "--frame-stats",
+      "--frontend", "--script",       "--audio-out",  "--opl-log",
+      "--scale",    "--drive",        "--font-path",  "--mod-quality",
+      "--adlib",    "--soundblaster", "--vesa",       "--adapter"};
+  if (std::find(std::begin(kKnown), std::end(kKnown), name) == std::end(kKnown))
+    return "unknown option " + name;
   if (name == "--help" && !has_value) return o.help = true, "";
   if (name == "--version" && !has_value) return o.version = true, "";
   if (name == "--fullscreen" && !has_value) return o.sdl.fullscreen = true, "";
   if (name == "--frame-stats" && !has_value) return o.sdl.frame_stats = true, "";
   if (!need()) return "option " + name + " needs a value (" + name + "=...)";
-  if (name == "--frontend" && Choice(value, {"auto", "sdl", "headless", "terminal"})) return o.frontend = value, "";
+  if (name == "--frontend" && Choice(value, {"auto", "sdl", "headless", "terminal"}))
+    return o.frontend = value, "";
   if (name == "--script") return o.script = value, "";
   if (name == "--audio-out") return o.audio_out = value, "";
   if (name == "--opl-log") return c.opl_log = value, "";
@@ -68,19 +71,23 @@ std::string ParseOption(const std::string& arg, Options& o) {
       return "--drive needs LETTER=PATH, e.g. --drive=D=/srv/art";
     std::error_code ec;
     std::filesystem::path p = std::filesystem::canonical(value.substr(2), ec);
-    if (ec || !std::filesystem::is_directory(p, ec))
-      return "--drive=" + value + ": not a folder";
+    if (ec || !std::filesystem::is_directory(p, ec)) return "--drive=" + value + ": not a folder";
     c.drives[std::toupper(static_cast<unsigned char>(value[0])) - 'A'] = p;
     return "";
   }
   if (name == "--font-path") return c.font_path.emplace_back(value), "";
-  if (name == "--mod-quality" && Choice(value, {"authentic", "hifi"})) return c.mod_hifi = value == "hifi", "";
-  if (name == "--adlib" && Choice(value, {"emulated", "none"})) return c.adlib = value == "emulated", "";
+  if (name == "--mod-quality" && Choice(value, {"authentic", "hifi"}))
+    return c.mod_hifi = value == "hifi", "";
+  if (name == "--adlib" && Choice(value, {"emulated", "none"}))
+    return c.adlib = value == "emulated", "";
   if (name == "--soundblaster" && Choice(value, {"emulated", "none"}))
     return c.soundblaster = value == "emulated", "";
-  if (name == "--vesa" && Choice(value, {"emulated", "none"})) return c.vesa = value == "emulated", "";
+  if (name == "--vesa" && Choice(value, {"emulated", "none"}))
+    return c.vesa = value == "emulated", "";
   if (name == "--adapter" && Choice(value, {"vga", "ega", "cga"})) {
-    c.adapter = value == "vga" ? pc::Adapter::Vga : value == "ega" ? pc::Adapter::Ega : pc::Adapter::Cga;
+    c.adapter = value == "vga"   ? pc::Adapter::Vga
+                : value == "ega" ? pc::Adapter::Ega
+                                 : pc::Adapter::Cga;
     return "";
   }
   return "bad value in " + arg;
@@ -90,10 +97,12 @@ void PrintHelp(const ProgramInfo& info) {
   std::printf(
       "Usage: %s [HOST-OPTIONS] [--] %s\n%s\n\n"
       "Host options:\n"
-      "  --frontend=auto|sdl|headless|terminal  where to show it (auto: a window if a display is available)\n"
+      "  --frontend=auto|sdl|headless|terminal  where to show it (auto: a window if a display is "
+      "available)\n"
       "  --script=FILE          run headless, driven by a script (- = standard input)\n"
       "  --drive=X=PATH         map drive X: to a host folder (repeatable; C: is / by default)\n"
-      "  --scale=N, --fullscreen  window size (the picture keeps 4:3); Alt+Enter toggles full screen\n"
+      "  --scale=N, --fullscreen  window size (the picture keeps 4:3); Alt+Enter toggles full "
+      "screen\n"
       "  --audio-out=FILE.wav   also write the audio (44100 Hz, 16-bit stereo)\n"
       "  --mod-quality=authentic|hifi  MOD output as the Sound Blaster gives it, or full quality\n"
       "  --opl-log=FILE         log every OPL register write\n"
@@ -166,11 +175,13 @@ int Main(int argc, char** argv, ProgramMain program, const ProgramInfo& info) {
   if (frontend == "headless" && o.script.empty())
     return Fail(info, kExitUsage, "the headless frontend needs --script=FILE");
   if (frontend == "terminal")
-    return Fail(info, kExitUnavailable, "the terminal frontend is not available yet; use sdl or headless");
+    return Fail(info, kExitUnavailable,
+                "the terminal frontend is not available yet; use sdl or headless");
   if (frontend == "auto") {
     if (!DisplayAvailable())
       return Fail(info, kExitUnavailable,
-                  "no display available; use --frontend=sdl with a display, or --script=FILE to run headless");
+                  "no display available; use --frontend=sdl with a display, or --script=FILE to "
+                  "run headless");
     frontend = "sdl";
   }
 
@@ -207,7 +218,8 @@ int Main(int argc, char** argv, ProgramMain program, const ProgramInfo& info) {
       status = e.status;
     }
     pc::SetHost(nullptr);
-    if (wav.IsOpen() && !wav.Close()) return Fail(info, kExitCantCreat, "cannot write " + o.audio_out);
+    if (wav.IsOpen() && !wav.Close())
+      return Fail(info, kExitCantCreat, "cannot write " + o.audio_out);
     return status;
   }
 
@@ -218,7 +230,9 @@ int Main(int argc, char** argv, ProgramMain program, const ProgramInfo& info) {
   struct Tee : pc::Host {
     pc::Host* inner;
     WavWriter* wav;
-    pc::Micros Limit(pc::Micros now, pc::Micros deadline) override { return inner->Limit(now, deadline); }
+    pc::Micros Limit(pc::Micros now, pc::Micros deadline) override {
+      return inner->Limit(now, deadline);
+    }
     void Sync(pc::Micros now) override { inner->Sync(now); }
     void OnFrame(const pc::video::Frame& f) override { inner->OnFrame(f); }
     void OnAudio(const std::int16_t* s, std::size_t n) override {

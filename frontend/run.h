@@ -9,8 +9,8 @@ namespace frontend {
 using ProgramMain = void (*)();
 
 struct ProgramInfo {
-  const char* name;      // "quillbeam"
-  const char* summary;   // one line for --help
+  const char* name;        // "quillbeam"
+  const char* summary;     // one line for --help
   const char* usage_args;  // e.g. "[/nosound]"
 };
 

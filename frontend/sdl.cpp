@@ -4,8 +4,8 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "frontend/keys.h"
@@ -17,29 +17,48 @@ namespace {
 
 std::optional<pc::kbd::Key> KeyOf(const SDL_Keysym& k) {
   switch (k.sym) {
-    case SDLK_ESCAPE: return pc::kbd::Key{27, 1};
-    case SDLK_RETURN: case SDLK_KP_ENTER: return pc::kbd::Key{13, 28};
-    case SDLK_BACKSPACE: return pc::kbd::Key{8, 14};
-    case SDLK_TAB: return pc::kbd::Key{9, 15};
-    case SDLK_UP: return pc::kbd::Key{0, 72};
-    case SDLK_DOWN: return pc::kbd::Key{0, 80};
-    case SDLK_LEFT: return pc::kbd::Key{0, 75};
-    case SDLK_RIGHT: return pc::kbd::Key{0, 77};
-    case SDLK_PAGEUP: return pc::kbd::Key{0, 73};
-    case SDLK_PAGEDOWN: return pc::kbd::Key{0, 81};
-    case SDLK_HOME: return pc::kbd::Key{0, 71};
-    case SDLK_END: return pc::kbd::Key{0, 79};
-    case SDLK_INSERT: return pc::kbd::Key{0, 82};
-    case SDLK_DELETE: return pc::kbd::Key{0, 83};
-    case SDLK_F11: return pc::kbd::Key{0, 133};
-    case SDLK_F12: return pc::kbd::Key{0, 134};
-    default: break;
+    case SDLK_ESCAPE:
+      return pc::kbd::Key{27, 1};
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+      return pc::kbd::Key{13, 28};
+    case SDLK_BACKSPACE:
+      return pc::kbd::Key{8, 14};
+    case SDLK_TAB:
+      return pc::kbd::Key{9, 15};
+    case SDLK_UP:
+      return pc::kbd::Key{0, 72};
+    case SDLK_DOWN:
+      return pc::kbd::Key{0, 80};
+    case SDLK_LEFT:
+      return pc::kbd::Key{0, 75};
+    case SDLK_RIGHT:
+      return pc::kbd::Key{0, 77};
+    case SDLK_PAGEUP:
+      return pc::kbd::Key{0, 73};
+    case SDLK_PAGEDOWN:
+      return pc::kbd::Key{0, 81};
+    case SDLK_HOME:
+      return pc::kbd::Key{0, 71};
+    case SDLK_END:
+      return pc::kbd::Key{0, 79};
+    case SDLK_INSERT:
+      return pc::kbd::Key{0, 82};
+    case SDLK_DELETE:
+      return pc::kbd::Key{0, 83};
+    case SDLK_F11:
+      return pc::kbd::Key{0, 133};
+    case SDLK_F12:
+      return pc::kbd::Key{0, 134};
+    default:
+      break;
   }
   if (k.sym >= SDLK_F1 && k.sym <= SDLK_F10)
     return pc::kbd::Key{0, static_cast<std::uint8_t>(59 + (k.sym - SDLK_F1))};
   if ((k.mod & KMOD_CTRL) && k.sym >= SDLK_a && k.sym <= SDLK_z) {
     auto base = KeyForChar(static_cast<char>(k.sym));
-    return pc::kbd::Key{static_cast<std::uint8_t>(k.sym - SDLK_a + 1), base ? base->scan : std::uint8_t{0}};
+    return pc::kbd::Key{static_cast<std::uint8_t>(k.sym - SDLK_a + 1),
+                        base ? base->scan : std::uint8_t{0}};
   }
   return std::nullopt;  // printable keys arrive as text input
 }
@@ -51,7 +70,8 @@ class SdlHost : public pc::Host {
   ~SdlHost() override {
     if (stats_)
       std::fprintf(stderr, "frames: %llu virtual, %llu changed, %llu presented\n",
-                   static_cast<unsigned long long>(virtual_frames_), static_cast<unsigned long long>(changed_),
+                   static_cast<unsigned long long>(virtual_frames_),
+                   static_cast<unsigned long long>(changed_),
                    static_cast<unsigned long long>(presented_));
     if (audio_) SDL_CloseAudioDevice(audio_);
     if (texture_) SDL_DestroyTexture(texture_);
@@ -73,8 +93,9 @@ class SdlHost : public pc::Host {
       scale = std::max(1, std::min(usable.w * 9 / 10 / 640, usable.h * 9 / 10 / 480));
       scale = std::min(scale, 3);
     }
-    window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640 * scale,
-                               480 * scale, SDL_WINDOW_RESIZABLE | (o.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
+    window_ = SDL_CreateWindow(
+        o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640 * scale, 480 * scale,
+        SDL_WINDOW_RESIZABLE | (o.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
     if (!window_) {
       error = std::string("cannot open a window: ") + SDL_GetError();
       return false;
@@ -147,15 +168,16 @@ class SdlHost : public pc::Host {
  private:
   // Blink and cursor phases matter only when something blinks or a cursor shows.
   static bool SamePicture(const pc::video::Frame& a, const pc::video::Frame& b) {
-    if (a.mode != b.mode || a.memory != b.memory || a.crtc.regs != b.crtc.regs ||
-        a.dac != b.dac || a.attribute_palette != b.attribute_palette)
+    if (a.mode != b.mode || a.memory != b.memory || a.crtc.regs != b.crtc.regs || a.dac != b.dac ||
+        a.attribute_palette != b.attribute_palette)
       return false;
     if (a.mode != pc::video::kModeText) return true;
     if (a.cursor_phase != b.cursor_phase && pc::video::CursorShapeVisible(a.crtc)) return false;
     if (a.blink_phase != b.blink_phase) {
       for (int r = 0; r < 26; ++r)
         for (int c = 0; c < 80; ++c) {
-          unsigned cell = (a.crtc.start_address + static_cast<unsigned>(r * a.crtc.offset * 2 + c)) & 0x3FFF;
+          unsigned cell =
+              (a.crtc.start_address + static_cast<unsigned>(r * a.crtc.offset * 2 + c)) & 0x3FFF;
           if (a.memory[cell * 2 + 1] & 0x80) return false;
         }
     }
@@ -174,7 +196,8 @@ class SdlHost : public pc::Host {
 
   void Handle(const SDL_Event& e) {
     switch (e.type) {
-      case SDL_QUIT: throw pc::HostStop{0};
+      case SDL_QUIT:
+        throw pc::HostStop{0};
       case SDL_KEYDOWN:
         if (e.key.keysym.sym == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT)) {
           fullscreen_ = !fullscreen_;
@@ -189,7 +212,8 @@ class SdlHost : public pc::Host {
           if (auto k = KeyForChar(*p)) pc::kbd::Push(*k);
         break;
       case SDL_WINDOWEVENT:
-        if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+        if (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
+            e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
           dirty_ = have_shown_;
         break;
     }
@@ -200,8 +224,8 @@ class SdlHost : public pc::Host {
     pc::video::RenderFrame(shown_, image_);
     if (!texture_ || tex_w_ != image_.width || tex_h_ != image_.height) {
       if (texture_) SDL_DestroyTexture(texture_);
-      texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STREAMING, image_.width,
-                                   image_.height);
+      texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STREAMING,
+                                   image_.width, image_.height);
       tex_w_ = image_.width;
       tex_h_ = image_.height;
     }

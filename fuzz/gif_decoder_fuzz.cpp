@@ -1,8 +1,8 @@
 // The GIF decoder over arbitrary bytes: header, extensions, LZW data. Every
 // row handed over must lie inside its buffer, and decoding must end.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <algorithm>
 #include <cstring>
 
 #include "gif/gif_decoder.h"

@@ -13,7 +13,8 @@ void Check(std::string_view command) {
   if (command.empty() || command.size() > rip::kCommandMax) std::abort();
   const rip::RipCommand c = rip::ParseRipCommand(command);
   if (c.text.size() > command.size()) std::abort();
-  if (c.op == rip::RipOp::Polygon || c.op == rip::RipOp::FillPolygon || c.op == rip::RipOp::Polyline)
+  if (c.op == rip::RipOp::Polygon || c.op == rip::RipOp::FillPolygon ||
+      c.op == rip::RipOp::Polyline)
     for (int i = 1; i <= 70; ++i) rip::RipPolygonPoint(command, i);
 }
 

@@ -6,15 +6,14 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "pc/host.h"
 #include "fuzz/plane_guard.h"
+#include "pc/host.h"
 #include "pc/video.h"
 #include "rip/graph.h"
 #include "rip/rip_commands.h"
 #include "rip/rip_parser.h"
 
 namespace {
-
 
 void StartSurface() {
   pc::ResetMachine();
@@ -41,10 +40,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (std::size_t i = 0; i < size && data[i] != 26; ++i) {
     std::uint8_t text = 0;
     switch (rip::FeedRipChar(data[i], text)) {
-      case rip::RipStep::None: break;
+      case rip::RipStep::None:
+        break;
       // The bell only costs time; a space keeps runs fast.
-      case rip::RipStep::Text: pc::video::Teletype(text == 7 ? 32 : text, 15); break;
-      case rip::RipStep::Command: rip::ExecuteRipCommand(rip::ReadyCommand()); break;
+      case rip::RipStep::Text:
+        pc::video::Teletype(text == 7 ? 32 : text, 15);
+        break;
+      case rip::RipStep::Command:
+        rip::ExecuteRipCommand(rip::ReadyCommand());
+        break;
     }
   }
   if (!rip::CommandText().empty()) rip::ExecuteRipCommand(rip::CommandText());

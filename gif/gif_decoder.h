@@ -16,10 +16,10 @@ namespace gif {
 // Error codes of a decode (GifError()); 0 = none.
 enum GifError : std::uint8_t {
   kErrNone = 0,
-  kErrNoSubBlock = 5,    // a sub-block of size 0, or the data ended, while codes were still needed
-  kErrCodeSize = 7,      // MinCodeSize below 2 or above 9 (from 12 on decoding stops)
-  kErrBadCode = 8,       // clear code followed by the end code, or a code above NextCode
-  kErrTableFull = 9,     // the stream goes on with a full table and no clear code
+  kErrNoSubBlock = 5,  // a sub-block of size 0, or the data ended, while codes were still needed
+  kErrCodeSize = 7,    // MinCodeSize below 2 or above 9 (from 12 on decoding stops)
+  kErrBadCode = 8,     // clear code followed by the end code, or a code above NextCode
+  kErrTableFull = 9,   // the stream goes on with a full table and no clear code
 };
 
 // Where the bytes come from: fills dst with up to n bytes and returns how
@@ -40,17 +40,19 @@ struct RowSink {
 
 // What the header says about the picture.
 struct GifHeader {
-  bool signature_ok = false;     // first three bytes are "GIF"
+  bool signature_ok = false;  // first three bytes are "GIF"
   bool has_global_table = false;
   bool has_local_table = false;
-  bool descriptor_ok = false;    // the image descriptor began with 2Ch
+  bool descriptor_ok = false;  // the image descriptor began with 2Ch
   bool interlaced = false;
-  unsigned colour_count = 0;     // entries of the table in use (local, else global); 0 without tables
+  unsigned colour_count = 0;  // entries of the table in use (local, else global); 0 without tables
   unsigned width = 0, height = 0;
   std::array<std::uint8_t, 768> global_table{};  // 8-bit red, green, blue per entry
   std::array<std::uint8_t, 768> local_table{};
   // The table in use (local when present), colour_count entries.
-  const std::uint8_t* Palette() const { return has_local_table ? local_table.data() : global_table.data(); }
+  const std::uint8_t* Palette() const {
+    return has_local_table ? local_table.data() : global_table.data();
+  }
 };
 
 // Starts a picture: clears all decoder state and reads from `src` from now on.

@@ -24,7 +24,9 @@ unsigned Noise(unsigned x, unsigned y) {
   return v ^ (v >> 16);
 }
 // Smooth areas and edges, like a photo or a drawing.
-unsigned Photo(unsigned x, unsigned y) { return (x / 3 + y / 5 + ((x * y) >> 9)) + (Noise(x, y) % 3); }
+unsigned Photo(unsigned x, unsigned y) {
+  return (x / 3 + y / 5 + ((x * y) >> 9)) + (Noise(x, y) % 3);
+}
 
 struct ReferenceCase {
   const char* name;
@@ -39,26 +41,39 @@ Picture With(Picture p, void (*change)(Picture&)) {
 
 std::vector<ReferenceCase> ReferenceCases() {
   return {
-      {"two colours", MakePicture(37, 23, 2, [](unsigned x, unsigned y) { return (x / 3 + y / 2) & 1; }), 0},
+      {"two colours",
+       MakePicture(37, 23, 2, [](unsigned x, unsigned y) { return (x / 3 + y / 2) & 1; }), 0},
       {"sixteen colours", MakePicture(100, 60, 16, Photo), 0},
       {"256 colours, table refilled", MakePicture(200, 150, 256, Noise), 0},
       {"one pixel", MakePicture(1, 1, 2, [](unsigned, unsigned) { return 1u; }), 0},
       {"640x480", MakePicture(640, 480, 256, Photo), 0},
       {"800x600", MakePicture(800, 600, 256, Photo), 0},
-      {"local table", With(MakePicture(90, 40, 16, Photo), [](Picture& p) { p.global_bits = 8; p.local_bits = 4; }), 0},
-      {"interlaced", With(MakePicture(64, 37, 256, Photo), [](Picture& p) { p.interlaced = true; }), 0},
-      {"interlaced, 3 rows", With(MakePicture(9, 3, 4, Noise), [](Picture& p) { p.interlaced = true; }), 0},
-      {"one-byte sub-blocks", With(MakePicture(50, 20, 256, Noise), [](Picture& p) { p.block_size = 1; }), 0},
-      {"several clear codes", With(MakePicture(30, 30, 16, Photo), [](Picture& p) { p.leading_clears = 4; }), 0},
-      {"no clear code at the start", With(MakePicture(30, 30, 16, Photo), [](Picture& p) { p.leading_clears = 0; }), 0},
+      {"local table",
+       With(MakePicture(90, 40, 16, Photo),
+            [](Picture& p) {
+              p.global_bits = 8;
+              p.local_bits = 4;
+            }),
+       0},
+      {"interlaced", With(MakePicture(64, 37, 256, Photo), [](Picture& p) { p.interlaced = true; }),
+       0},
+      {"interlaced, 3 rows",
+       With(MakePicture(9, 3, 4, Noise), [](Picture& p) { p.interlaced = true; }), 0},
+      {"one-byte sub-blocks",
+       With(MakePicture(50, 20, 256, Noise), [](Picture& p) { p.block_size = 1; }), 0},
+      {"several clear codes",
+       With(MakePicture(30, 30, 16, Photo), [](Picture& p) { p.leading_clears = 4; }), 0},
+      {"no clear code at the start",
+       With(MakePicture(30, 30, 16, Photo), [](Picture& p) { p.leading_clears = 0; }), 0},
       {"extensions before the image",
        With(MakePicture(20, 20, 4, Photo),
             [](Picture& p) {
-              p.before_descriptor = {0x21, 0xF9, 4, 1, 0, 0, 3, 0,               // graphic control
+              p.before_descriptor = {0x21, 0xF9, 4, 1,   0,   0,   3, 0,  // graphic control
                                      0x21, 0xFE, 3, 'a', 'b', 'c', 2, 'd', 'e', 0};  // comment
             }),
        0},
-      {"full table, no clear code", With(MakePicture(160, 120, 256, Noise), [](Picture& p) { p.clear_when_full = false; }),
+      {"full table, no clear code",
+       With(MakePicture(160, 120, 256, Noise), [](Picture& p) { p.clear_when_full = false; }),
        kErrTableFull},
   };
 }
@@ -83,7 +98,8 @@ TEST(GifDecoder, HeaderFields) {
   p.local_bits = 4;
   p.interlaced = true;
   GifHeader h = Decode(WriteGif(p)).header;
-  EXPECT_TRUE(h.signature_ok && h.descriptor_ok && h.has_global_table && h.has_local_table && h.interlaced);
+  EXPECT_TRUE(h.signature_ok && h.descriptor_ok && h.has_global_table && h.has_local_table &&
+              h.interlaced);
   EXPECT_EQ(h.colour_count, 16u);  // the local table's, not the global one's
   EXPECT_EQ(h.width, 321u);
   EXPECT_EQ(h.height, 7u);
@@ -133,7 +149,7 @@ struct StreamCase {
   const char* name;
   std::vector<unsigned> codes;
   unsigned width;
-  Bytes pixels;   // all pixels handed over, row after row
+  Bytes pixels;  // all pixels handed over, row after row
   std::uint8_t error;
 };
 
@@ -196,8 +212,10 @@ TEST(GifDecoder, MinCodeSizeOutOfRange) {
     std::uint8_t error;
     bool decodes;
   };
-  const Case cases[] = {{1, kErrCodeSize, true}, {9, 0, true}, {10, kErrCodeSize, true}, {11, kErrCodeSize, true},
-                        {12, kErrCodeSize, false}, {143, kErrCodeSize, false}, {255, kErrCodeSize, false}};
+  const Case cases[] = {{1, kErrCodeSize, true},   {9, 0, true},
+                        {10, kErrCodeSize, true},  {11, kErrCodeSize, true},
+                        {12, kErrCodeSize, false}, {143, kErrCodeSize, false},
+                        {255, kErrCodeSize, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.min_code_size);
     Picture p = MakePicture(16, 8, 2, Noise);
@@ -208,7 +226,8 @@ TEST(GifDecoder, MinCodeSizeOutOfRange) {
     } else {
       p.min_code_size = 2;
       file = WriteGif(p);
-      file[13 + 6 + 10] = static_cast<std::uint8_t>(c.min_code_size);  // after a 2-entry global table
+      file[13 + 6 + 10] =
+          static_cast<std::uint8_t>(c.min_code_size);  // after a 2-entry global table
     }
     const test::Decoded d = Decode(file);
     EXPECT_EQ(d.error, c.error);
@@ -223,13 +242,15 @@ TEST(GifDecoder, MinCodeSizeOutOfRange) {
 TEST(GifDecoder, TruncatedAndUnendedData) {
   const Picture p = MakePicture(64, 64, 256, Photo);
   const Bytes whole = WriteGif(p);
-  for (std::size_t keep : {std::size_t{0}, std::size_t{5}, std::size_t{13}, std::size_t{300}, whole.size() / 2, whole.size() - 8}) {
+  for (std::size_t keep : {std::size_t{0}, std::size_t{5}, std::size_t{13}, std::size_t{300},
+                           whole.size() / 2, whole.size() - 8}) {
     SCOPED_TRACE(keep);
     const test::Decoded d = Decode(Bytes(whole.begin(), whole.begin() + keep));
     EXPECT_EQ(d.error, kErrNoSubBlock);
     EXPECT_LT(d.row_order.size(), 64u);
     for (unsigned y = 0; y < d.row_order.size(); ++y)
-      ASSERT_TRUE(std::equal(p.pixels.begin() + y * 64, p.pixels.begin() + y * 64 + 64, d.pixels.begin() + y * 64));
+      ASSERT_TRUE(std::equal(p.pixels.begin() + y * 64, p.pixels.begin() + y * 64 + 64,
+                             d.pixels.begin() + y * 64));
   }
   // No end code: the block terminator and the trailer are read as data
   // until the file ends.

@@ -20,17 +20,17 @@ using Bytes = std::vector<std::uint8_t>;
 // A picture and how to write it.
 struct Picture {
   unsigned width = 0, height = 0;
-  Bytes pixels;                       // width * height indices, row-major
-  int global_bits = 8;                // global table of 2^bits entries; 0 = none
-  int local_bits = 0;                 // local table of 2^bits entries; 0 = none
+  Bytes pixels;         // width * height indices, row-major
+  int global_bits = 8;  // global table of 2^bits entries; 0 = none
+  int local_bits = 0;   // local table of 2^bits entries; 0 = none
   bool interlaced = false;
   int min_code_size = 8;
-  Bytes before_descriptor;            // raw bytes after the global table (extensions)
+  Bytes before_descriptor;  // raw bytes after the global table (extensions)
   // The code stream.
-  int leading_clears = 1;             // clear codes before the first pixel
-  bool clear_when_full = true;        // false: go on with a full table (12-bit codes, no new entries)
+  int leading_clears = 1;       // clear codes before the first pixel
+  bool clear_when_full = true;  // false: go on with a full table (12-bit codes, no new entries)
   bool end_code = true;
-  unsigned block_size = 255;          // bytes per data sub-block
+  unsigned block_size = 255;                   // bytes per data sub-block
   std::optional<std::vector<unsigned>> codes;  // these codes instead of the pixels' own
 };
 
@@ -66,7 +66,9 @@ inline std::vector<unsigned> StreamRows(unsigned height, bool interlaced) {
 class CodeStream {
  public:
   explicit CodeStream(int min_code_size)
-      : min_(min_code_size), clear_(1u << min_code_size), end_(clear_ + 1) { Reset(); }
+      : min_(min_code_size), clear_(1u << min_code_size), end_(clear_ + 1) {
+    Reset();
+  }
   unsigned clear() const { return clear_; }
   unsigned end() const { return end_; }
   // The decoder's next free entry before the next code.
@@ -126,7 +128,8 @@ inline Bytes EncodeLzw(const Picture& p) {
   for (int i = 0; i < p.leading_clears; ++i) w.Emit(clear);
   Bytes stream;
   for (unsigned y : StreamRows(p.height, p.interlaced))
-    stream.insert(stream.end(), p.pixels.begin() + y * p.width, p.pixels.begin() + (y + 1) * p.width);
+    stream.insert(stream.end(), p.pixels.begin() + y * p.width,
+                  p.pixels.begin() + (y + 1) * p.width);
   if (!stream.empty()) {
     unsigned prefix = stream[0];
     for (std::size_t i = 1; i < stream.size(); ++i) {
@@ -165,7 +168,8 @@ inline Bytes WriteGif(const Picture& p) {
   Put16(out, 0);
   Put16(out, p.width);
   Put16(out, p.height);
-  out.push_back(static_cast<std::uint8_t>((p.local_bits ? 0x80 | (p.local_bits - 1) : 0) | (p.interlaced ? 0x40 : 0)));
+  out.push_back(static_cast<std::uint8_t>((p.local_bits ? 0x80 | (p.local_bits - 1) : 0) |
+                                          (p.interlaced ? 0x40 : 0)));
   if (p.local_bits) PutTable(out, p.local_bits);
   out.push_back(static_cast<std::uint8_t>(p.min_code_size));
   const Bytes data = EncodeLzw(p);
@@ -187,7 +191,8 @@ Picture MakePicture(unsigned w, unsigned h, unsigned colours, F f) {
   p.height = h;
   p.pixels.resize(std::size_t{w} * h);
   for (unsigned y = 0; y < h; ++y)
-    for (unsigned x = 0; x < w; ++x) p.pixels[std::size_t{y} * w + x] = static_cast<std::uint8_t>(f(x, y) % colours);
+    for (unsigned x = 0; x < w; ++x)
+      p.pixels[std::size_t{y} * w + x] = static_cast<std::uint8_t>(f(x, y) % colours);
   int bits = 1;
   while ((1u << bits) < colours) ++bits;
   p.global_bits = bits;
@@ -198,8 +203,8 @@ Picture MakePicture(unsigned w, unsigned h, unsigned colours, F f) {
 // --- decoding ---------------------------------------------------------------
 struct Decoded {
   unsigned width = 0, height = 0;
-  Bytes pixels;                       // width * height, rows placed by row number
-  std::vector<unsigned> row_order;    // row numbers as the rows came
+  Bytes pixels;                     // width * height, rows placed by row number
+  std::vector<unsigned> row_order;  // row numbers as the rows came
   std::uint8_t error = 0;
   GifHeader header;
 };
@@ -230,7 +235,8 @@ inline Decoded Decode(const Bytes& file) {
   sink.draw = [](void* ctx, unsigned row, const std::uint8_t* px, unsigned width) {
     auto* d = static_cast<Decoded*>(ctx);
     d->row_order.push_back(row);
-    if (row < d->height) std::memcpy(d->pixels.data() + std::size_t{row} * d->width, px, std::min(width, d->width));
+    if (row < d->height)
+      std::memcpy(d->pixels.data() + std::size_t{row} * d->width, px, std::min(width, d->width));
   };
   d.error = DecodeImage(sink);
   return d;
@@ -238,12 +244,16 @@ inline Decoded Decode(const Bytes& file) {
 
 // giflib's reading of the first image, rows placed by the standard interlace
 // order; nullopt when giflib refuses the file.
-inline std::optional<Bytes> DecodeWithGiflib(const Bytes& file, unsigned* width = nullptr, unsigned* height = nullptr) {
+inline std::optional<Bytes> DecodeWithGiflib(const Bytes& file, unsigned* width = nullptr,
+                                             unsigned* height = nullptr) {
   MemoryInput in{&file};
   int error = 0;
-  GifFileType* g = DGifOpen(&in, [](GifFileType* g, GifByteType* dst, int n) {
-    return static_cast<int>(ReadMemory(g->UserData, dst, static_cast<std::size_t>(n)));
-  }, &error);
+  GifFileType* g = DGifOpen(
+      &in,
+      [](GifFileType* g, GifByteType* dst, int n) {
+        return static_cast<int>(ReadMemory(g->UserData, dst, static_cast<std::size_t>(n)));
+      },
+      &error);
   if (!g) return std::nullopt;
   std::optional<Bytes> result;
   GifRecordType type;
@@ -258,7 +268,8 @@ inline std::optional<Bytes> DecodeWithGiflib(const Bytes& file, unsigned* width 
       continue;
     }
     if (type != IMAGE_DESC_RECORD_TYPE || DGifGetImageDesc(g) != GIF_OK) break;
-    const unsigned w = static_cast<unsigned>(g->Image.Width), h = static_cast<unsigned>(g->Image.Height);
+    const unsigned w = static_cast<unsigned>(g->Image.Width),
+                   h = static_cast<unsigned>(g->Image.Height);
     if (w == 0 || h == 0 || std::size_t{w} * h > (64u << 20)) break;
     Bytes pixels(std::size_t{w} * h);
     bool ok = true;

@@ -116,7 +116,8 @@ std::size_t ReadPicture(void*, std::uint8_t* dst, std::size_t n) {
 // A name without a dot is tried as given first, then with ".gif".
 void OpenGif(const std::string& name) {
   PictureFile = pc::dos::Open(name);
-  if (PictureFile < 0 && name.find('.') == std::string::npos) PictureFile = pc::dos::Open(name + ".gif");
+  if (PictureFile < 0 && name.find('.') == std::string::npos)
+    PictureFile = pc::dos::Open(name + ".gif");
   if (PictureFile < 0) pc::Exit(1);
 }
 
@@ -126,7 +127,9 @@ void CloseGif() {
   if (error != 0) pc::Exit(error);
 }
 
-void DrawRow(void*, unsigned row, const std::uint8_t* pixels, unsigned width) { DrawGifRow(row, pixels, width); }
+void DrawRow(void*, unsigned row, const std::uint8_t* pixels, unsigned width) {
+  DrawGifRow(row, pixels, width);
+}
 void PollBetweenRows(void*) { PollMusic(); }
 
 // The pitch tells success (200 Hz) from failure (1100 Hz).

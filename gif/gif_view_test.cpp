@@ -1,14 +1,13 @@
 #include "gif/gif_view.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
-
-#include <unistd.h>
 
 #include "gif/gif_test_support.h"
 #include "pc/config.h"
@@ -29,7 +28,9 @@ using test::Picture;
 
 constexpr pc::kbd::Key kEsc{27, 1}, kA{'a', 30};
 
-unsigned Photo(unsigned x, unsigned y) { return x / 3 + y / 5 + ((x * y) >> 9) + (x * 7 + y * 13) % 3; }
+unsigned Photo(unsigned x, unsigned y) {
+  return x / 3 + y / 5 + ((x * y) >> 9) + (x * 7 + y * 13) % 3;
+}
 
 // A machine whose drive C: is a scratch folder, with a look at the machine
 // at one virtual time while the viewer runs.
@@ -48,7 +49,8 @@ class ViewerMachine : public pc::testing::Machine {
     pc::config() = pc::Config{};
   }
   void Put(const std::string& name, const Bytes& bytes) const {
-    std::ofstream(dir_ / name, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    std::ofstream(dir_ / name, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
   }
   void LookAt(double ms, std::function<void()> probe) {
     probe_at_ = static_cast<pc::Micros>(ms * 1000);
@@ -87,7 +89,8 @@ std::array<std::array<std::uint8_t, 3>, 256> DefaultVesaDac() {
 
 std::string TextRow(int row) {
   std::string s;
-  for (int col = 0; col < 80; ++col) s += static_cast<char>(pc::video::TextMemory()[row * 160 + col * 2]);
+  for (int col = 0; col < 80; ++col)
+    s += static_cast<char>(pc::video::TextMemory()[row * 160 + col * 2]);
   return s.substr(0, s.find_last_not_of(' ') + 1);
 }
 
@@ -169,7 +172,8 @@ TEST(GifView, SmallAndOversizedPictures) {
       // Only the picture's entries are loaded.
       if (c.picture.global_bits == 4) {
         EXPECT_EQ(pc::video::Dac()[15][1], 240 >> 2);
-        EXPECT_TRUE(std::equal(defaults.begin() + 16, defaults.end(), pc::video::Dac().begin() + 16));
+        EXPECT_TRUE(
+            std::equal(defaults.begin() + 16, defaults.end(), pc::video::Dac().begin() + 16));
       }
     });
     EXPECT_EQ(m.Run([] { ViewGifFile("PIC.GIF"); }), 0);
@@ -196,8 +200,8 @@ TEST(GifView, NamesWithoutADot) {
     int status;
   };
   const Case cases[] = {
-      {"picture.gif", "PICTURE", 0},  // ".gif" appended
-      {"PICTURE", "PICTURE", 0},      // the name as given exists
+      {"picture.gif", "PICTURE", 0},   // ".gif" appended
+      {"PICTURE", "PICTURE", 0},       // the name as given exists
       {"picture.gif", "PICTURE.", 1},  // a dot: used unchanged
       {"other.gif", "PICTURE", 1},
   };
@@ -244,7 +248,7 @@ TEST(Vesa, ServicesOfMode101) {
 
   std::uint8_t mode[pc::vesa::kModeInfoBytes] = {};
   ASSERT_EQ(pc::vesa::ModeInfo(0x101, mode), 0x004F);
-  EXPECT_EQ(mode[0x04] | mode[0x05] << 8, 64);     // granularity
+  EXPECT_EQ(mode[0x04] | mode[0x05] << 8, 64);  // granularity
   EXPECT_EQ(mode[0x08] | mode[0x09] << 8, 0xA000);
   EXPECT_EQ(mode[0x12] | mode[0x13] << 8, 640);
   EXPECT_EQ(mode[0x14] | mode[0x15] << 8, 480);

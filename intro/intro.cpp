@@ -27,7 +27,7 @@ constexpr int kLogoColours = 76;  // entries 0..75 belong to the logo
 constexpr int kMaxLines = 200;
 
 constexpr std::uint32_t kFireScreenOffset = 121 * kScreenWidth;  // 9740h
-constexpr std::size_t kFireCopyBytes = kFireBytes - 120;          // 25480
+constexpr std::size_t kFireCopyBytes = kFireBytes - 120;         // 25480
 constexpr std::uint8_t kFireHot = 160;
 
 const char* const kCredits[2] = {
@@ -51,7 +51,9 @@ unsigned Random(unsigned n) {
 
 // Ends with a DOS call's error (result = -error), or with a read past the end
 // when a read found nothing (result >= 0).
-[[noreturn]] void IoError(long result) { pc::Exit(result < 0 ? static_cast<int>(-result) : kReadPastEnd); }
+[[noreturn]] void IoError(long result) {
+  pc::Exit(result < 0 ? static_cast<int>(-result) : kReadPastEnd);
+}
 
 bool TryReadByte(LogoFile& f, std::uint8_t& b) {
   if (f.handle < 0) {
@@ -81,8 +83,10 @@ bool TryReadField(LogoFile& f, std::uint64_t at, int bytes, bool big_endian, std
   for (int i = 0; i < bytes; ++i) {
     std::uint8_t b;
     if (!TryReadByte(f, b)) return false;
-    if (big_endian) out = (out << 8) | b;
-    else out |= static_cast<std::uint64_t>(b) << (8 * i);
+    if (big_endian)
+      out = (out << 8) | b;
+    else
+      out |= static_cast<std::uint64_t>(b) << (8 * i);
   }
   return true;
 }
@@ -204,14 +208,18 @@ std::optional<std::uint64_t> ImageEnd(LogoFile& f) {
   std::uint64_t magic;
   if (!TryReadField(f, 0, 4, true, magic) || magic != 0x7F454C46u) return std::nullopt;
   std::uint64_t cls, data;
-  if (!TryReadField(f, 4, 1, false, cls) || !TryReadField(f, 5, 1, false, data)) return std::nullopt;
+  if (!TryReadField(f, 4, 1, false, cls) || !TryReadField(f, 5, 1, false, data))
+    return std::nullopt;
   if ((cls != 1 && cls != 2) || (data != 1 && data != 2)) return std::nullopt;
   const bool is64 = cls == 2, be = data == 2;
   const int word = is64 ? 8 : 4;
   std::uint64_t phoff, shoff, phentsize, phnum, shentsize, shnum;
-  if (!TryReadField(f, is64 ? 32 : 28, word, be, phoff) || !TryReadField(f, is64 ? 40 : 32, word, be, shoff) ||
-      !TryReadField(f, is64 ? 54 : 42, 2, be, phentsize) || !TryReadField(f, is64 ? 56 : 44, 2, be, phnum) ||
-      !TryReadField(f, is64 ? 58 : 46, 2, be, shentsize) || !TryReadField(f, is64 ? 60 : 48, 2, be, shnum))
+  if (!TryReadField(f, is64 ? 32 : 28, word, be, phoff) ||
+      !TryReadField(f, is64 ? 40 : 32, word, be, shoff) ||
+      !TryReadField(f, is64 ? 54 : 42, 2, be, phentsize) ||
+      !TryReadField(f, is64 ? 56 : 44, 2, be, phnum) ||
+      !TryReadField(f, is64 ? 58 : 46, 2, be, shentsize) ||
+      !TryReadField(f, is64 ? 60 : 48, 2, be, shnum))
     return std::nullopt;
   std::uint64_t end = is64 ? 64 : 52;
   if (shnum > 0) end = std::max(end, shoff + shnum * shentsize);
@@ -264,7 +272,8 @@ void ShowLogo(LogoFile& f, std::uint32_t start) {
   SetFirePalette();
   for (int j = 0; j < kLogoColours; ++j) SetDacEntry(j, 0, 0, 0);
   const int lines = std::min(h.height, kMaxLines);
-  for (int i = 0; i < lines; ++i) DecodePcxLine(f, static_cast<std::uint32_t>(i * kScreenWidth), h.bytes_per_line);
+  for (int i = 0; i < lines; ++i)
+    DecodePcxLine(f, static_cast<std::uint32_t>(i * kScreenWidth), h.bytes_per_line);
   FadeInLogo();
 }
 
@@ -285,7 +294,8 @@ void DecodePcxLine(LogoFile& f, std::uint32_t o, int bytes_per_line) {
 void SetLogoLevel(int level) {
   for (int j = 0; j < kLogoColours; ++j) {
     std::uint8_t c[3];
-    for (int k = 0; k < 3; ++k) c[k] = static_cast<std::uint8_t>((2 * logo_palette[j][k] * level + 63) / 126);
+    for (int k = 0; k < 3; ++k)
+      c[k] = static_cast<std::uint8_t>((2 * logo_palette[j][k] * level + 63) / 126);
     SetDacEntry(j, c[0], c[1], c[2]);
   }
 }

@@ -79,7 +79,7 @@ TEST_F(IntroTest, DecodePcxLineRuns) {
     const char* what;
     Bytes data;
     int bpl;
-    Bytes screen;           // expected bytes from offset 0
+    Bytes screen;            // expected bytes from offset 0
     std::uint32_t consumed;  // bytes read
   };
   const Case cases[] = {
@@ -119,17 +119,21 @@ TEST_F(IntroTest, LogoLoadsPaletteDrawsAndFadesIn) {
   const auto& dac = pc::video::Dac();
   // The logo entries end at full level: the picture's palette at 6 bits.
   EXPECT_EQ(dac[0], (std::array<std::uint8_t, 3>{0, 0, 0}));
-  EXPECT_EQ(dac[75], (std::array<std::uint8_t, 3>{(300 % 256) >> 2, (301 % 256) >> 2, (302 % 256) >> 2}));
+  EXPECT_EQ(dac[75],
+            (std::array<std::uint8_t, 3>{(300 % 256) >> 2, (301 % 256) >> 2, (302 % 256) >> 2}));
   // Entries past the logo keep the picture's palette.
-  EXPECT_EQ(dac[77], (std::array<std::uint8_t, 3>{(308 % 256) >> 2, (309 % 256) >> 2, (310 % 256) >> 2}));
-  EXPECT_EQ(dac[200], (std::array<std::uint8_t, 3>{(800 % 256) >> 2, (801 % 256) >> 2, (802 % 256) >> 2}));
+  EXPECT_EQ(dac[77],
+            (std::array<std::uint8_t, 3>{(308 % 256) >> 2, (309 % 256) >> 2, (310 % 256) >> 2}));
+  EXPECT_EQ(dac[200],
+            (std::array<std::uint8_t, 3>{(800 % 256) >> 2, (801 % 256) >> 2, (802 % 256) >> 2}));
   // The fire: black, dark red, yellow.
   EXPECT_EQ(dac[80], (std::array<std::uint8_t, 3>{0, 0, 0}));
   EXPECT_EQ(dac[100], (std::array<std::uint8_t, 3>{20, 0, 0}));
   EXPECT_EQ(dac[120], (std::array<std::uint8_t, 3>{40, 0, 0}));
   EXPECT_EQ(dac[140], (std::array<std::uint8_t, 3>{40, 20, 0}));
   EXPECT_EQ(dac[160], (std::array<std::uint8_t, 3>{40, 40, 0}));
-  EXPECT_EQ(dac[161], (std::array<std::uint8_t, 3>{(644 % 256) >> 2, (645 % 256) >> 2, (646 % 256) >> 2}));
+  EXPECT_EQ(dac[161],
+            (std::array<std::uint8_t, 3>{(644 % 256) >> 2, (645 % 256) >> 2, (646 % 256) >> 2}));
 }
 
 TEST_F(IntroTest, LogoLevelsRoundToNearest) {
@@ -147,7 +151,8 @@ TEST_F(IntroTest, LogoLevelsRoundToNearest) {
   };
   for (const auto& c : cases) {
     intro::SetLogoLevel(c.level);
-    EXPECT_EQ(pc::video::Dac()[c.entry][0], c.expected) << "level " << c.level << " entry " << c.entry;
+    EXPECT_EQ(pc::video::Dac()[c.entry][0], c.expected)
+        << "level " << c.level << " entry " << c.entry;
   }
 }
 
@@ -168,8 +173,8 @@ TEST_F(IntroTest, PictureOfTheWrongKindLeavesTheDefaultPalette) {
     std::uint8_t value;
   };
   const Case cases[] = {
-      {"manufacturer", 0, 11}, {"version", 1, 3}, {"bits per pixel", 3, 4},
-      {"planes", 65, 3},       {"palette marker", -769, 10},
+      {"manufacturer", 0, 11},      {"version", 1, 3}, {"bits per pixel", 3, 4}, {"planes", 65, 3},
+      {"palette marker", -769, 10},
   };
   for (const auto& c : cases) {
     Bytes pcx = TwoLines();
@@ -252,15 +257,15 @@ TEST(ImageEnd, LargerOfSectionTableAndSegments) {
   Bytes e32(52 + 32, 0);
   const std::uint8_t ident[] = {0x7F, 'E', 'L', 'F', 1, 1, 1};
   std::memcpy(e32.data(), ident, sizeof ident);
-  e32[28] = 52;            // e_phoff
-  e32[32] = 0x10;          // e_shoff 4112
+  e32[28] = 52;    // e_phoff
+  e32[32] = 0x10;  // e_shoff 4112
   e32[33] = 0x10;
-  e32[42] = 32;            // e_phentsize
-  e32[44] = 1;             // e_phnum
-  e32[46] = 40;            // e_shentsize
-  e32[48] = 2;             // e_shnum
-  e32[52 + 4] = 0;         // p_offset 0
-  e32[52 + 16] = 0x20;     // p_filesz 8224
+  e32[42] = 32;         // e_phentsize
+  e32[44] = 1;          // e_phnum
+  e32[46] = 40;         // e_shentsize
+  e32[48] = 2;          // e_shnum
+  e32[52 + 4] = 0;      // p_offset 0
+  e32[52 + 16] = 0x20;  // p_filesz 8224
   e32[52 + 17] = 0x20;
   intro::LogoFile f = intro::OpenMemory(e32.data(), e32.size());
   EXPECT_EQ(intro::ImageEnd(f), std::optional<std::uint64_t>(8224));
@@ -277,9 +282,20 @@ TEST(FindPicture, TheLastAppendedPictureWins) {
   };
   const Case cases[] = {
       {"one picture", first, 64},
-      {"two pictures", [&] { Bytes t = first; t.insert(t.end(), second.begin(), second.end()); return t; }(),
+      {"two pictures",
+       [&] {
+         Bytes t = first;
+         t.insert(t.end(), second.begin(), second.end());
+         return t;
+       }(),
        64 + first.size()},
-      {"garbage behind the picture", [&] { Bytes t = first; t.resize(t.size() + 300, 0xAA); return t; }(), 64},
+      {"garbage behind the picture",
+       [&] {
+         Bytes t = first;
+         t.resize(t.size() + 300, 0xAA);
+         return t;
+       }(),
+       64},
       {"nothing behind the image", {}, 64},
   };
   for (const auto& c : cases) {
@@ -351,7 +367,8 @@ TEST_F(IntroTest, FireFrameFillsRows121To199) {
   }
   EXPECT_TRUE(hot);
   // Row 79's first 200 bytes land just past the visible screen.
-  EXPECT_EQ(Bytes(v + 64000, v + 64200), Bytes(intro::FireBuffer() + 79 * 320, intro::FireBuffer() + 79 * 320 + 200));
+  EXPECT_EQ(Bytes(v + 64000, v + 64200),
+            Bytes(intro::FireBuffer() + 79 * 320, intro::FireBuffer() + 79 * 320 + 200));
 }
 
 TEST_F(IntroTest, FireRunsAtOneFramePerRetrace) {
@@ -384,7 +401,8 @@ TEST(IntroMain, RunsOverItsOwnFile) {
   const pc::Config saved = pc::config();
   for (const auto& c : cases) {
     std::ofstream(dir / "intro", std::ios::binary)
-        .write(reinterpret_cast<const char*>(c.file.data()), static_cast<std::streamsize>(c.file.size()));
+        .write(reinterpret_cast<const char*>(c.file.data()),
+               static_cast<std::streamsize>(c.file.size()));
     pc::config().host_cwd = dir;
     pc::config().program_path = dir / "intro";
     pc::testing::Machine m(5000);

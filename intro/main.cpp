@@ -2,6 +2,7 @@
 #include "intro/intro.h"
 
 int main(int argc, char** argv) {
-  const frontend::ProgramInfo info{"intro", "courier intro: the appended logo over a fire until a key", ""};
+  const frontend::ProgramInfo info{"intro",
+                                   "courier intro: the appended logo over a fire until a key", ""};
   return frontend::Main(argc, argv, intro::IntroMain, info);
 }

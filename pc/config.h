@@ -14,16 +14,16 @@ struct Config {
   // Host folder per drive letter (index 0 = A:); empty = not mapped.
   // A: and B: are floppy drives; they exist even when unmapped (no disk).
   std::optional<std::filesystem::path> drives[26];
-  std::filesystem::path host_cwd;       // host working directory at start
-  std::filesystem::path program_path;   // host path of the running executable
-  std::vector<std::string> args;        // program arguments (argv[1..])
-  bool adlib = true;                    // OPL2 card answers at 388h
-  bool soundblaster = true;             // Sound Blaster answers at 220h
-  bool vesa = true;                     // VBE present with mode 101h
-  Adapter adapter = Adapter::Vga;       // what the video BIOS reports
-  bool mod_hifi = false;                // --mod-quality=hifi
+  std::filesystem::path host_cwd;                // host working directory at start
+  std::filesystem::path program_path;            // host path of the running executable
+  std::vector<std::string> args;                 // program arguments (argv[1..])
+  bool adlib = true;                             // OPL2 card answers at 388h
+  bool soundblaster = true;                      // Sound Blaster answers at 220h
+  bool vesa = true;                              // VBE present with mode 101h
+  Adapter adapter = Adapter::Vga;                // what the video BIOS reports
+  bool mod_hifi = false;                         // --mod-quality=hifi
   std::vector<std::filesystem::path> font_path;  // extra stroked-font folders
-  std::string opl_log;                  // --opl-log file, empty = none
+  std::string opl_log;                           // --opl-log file, empty = none
 };
 
 Config& config();

@@ -79,8 +79,8 @@ struct Listing {
 };
 
 struct Drive {
-  bool present = false;  // selectable: a floppy slot or a mapped letter
-  std::string root;      // host folder; empty = no disk
+  bool present = false;                          // selectable: a floppy slot or a mapped letter
+  std::string root;                              // host folder; empty = no disk
   std::vector<std::string> host_dirs, dos_dirs;  // current directory below root
 };
 
@@ -207,7 +207,8 @@ int ReadListing(Listing& l) {
   l.stamp = StampOf(st);
   timespec now{};
   clock_gettime(CLOCK_REALTIME, &now);
-  const long long age_ns = (now.tv_sec - st.st_mtim.tv_sec) * 1000000000LL + (now.tv_nsec - st.st_mtim.tv_nsec);
+  const long long age_ns =
+      (now.tv_sec - st.st_mtim.tv_sec) * 1000000000LL + (now.tv_nsec - st.st_mtim.tv_nsec);
   l.unsettled = age_ns < 50000000LL;  // coarse file-system clocks tick every few ms
   l.loaded = true;
   return kOk;
@@ -402,8 +403,10 @@ void Init() {
   for (int d = 0; d < 26; ++d) {
     drives[d] = {};
     std::filesystem::path root;
-    if (cfg.drives[d] && !cfg.drives[d]->empty()) root = *cfg.drives[d];
-    else if (d == 2) root = "/";
+    if (cfg.drives[d] && !cfg.drives[d]->empty())
+      root = *cfg.drives[d];
+    else if (d == 2)
+      root = "/";
     if (!root.empty()) drives[d].root = CanonicalHost(root);
     drives[d].present = d < 2 || !drives[d].root.empty();
   }

@@ -71,12 +71,15 @@ TEST(ShortNames, WildcardMatching) {
     bool match;
   };
   const Case cases[] = {
-      {"*.*", "README", true},      {"*.*", "A.ANS", true},        {"*", "README", true},
-      {"*", "A.ANS", false},        {"?.ANS", "A.ANS", true},      {"?.ANS", "AB.ANS", false},
-      {"A?.ANS", "A.ANS", true},    {"A?.ANS", "AB.ANS", true},    {"*.AN?", "X.AN", true},
-      {"*.AN?", "X.ANS", true},     {"*.AN?", "X.AB", false},    {"A*B.TXT", "AXX.TXT", true},
-      {"readme", "README", true},   {"FOO.", "FOO", true},         {"FOO", "FOO.A", false},
-      {"longname.ansi", "LONGNAME.ANS", true}, {"*.", "README", true}, {"*.", "A.B", false},
+      {"*.*", "README", true},    {"*.*", "A.ANS", true},
+      {"*", "README", true},      {"*", "A.ANS", false},
+      {"?.ANS", "A.ANS", true},   {"?.ANS", "AB.ANS", false},
+      {"A?.ANS", "A.ANS", true},  {"A?.ANS", "AB.ANS", true},
+      {"*.AN?", "X.AN", true},    {"*.AN?", "X.ANS", true},
+      {"*.AN?", "X.AB", false},   {"A*B.TXT", "AXX.TXT", true},
+      {"readme", "README", true}, {"FOO.", "FOO", true},
+      {"FOO", "FOO.A", false},    {"longname.ansi", "LONGNAME.ANS", true},
+      {"*.", "README", true},     {"*.", "A.B", false},
   };
   for (const auto& c : cases) {
     std::string pattern, key;

@@ -92,8 +92,9 @@ std::string KeyToName(std::string_view key) {
   return name;
 }
 
-std::vector<std::string> ShortNamer::Name(const std::vector<std::string_view>& hosts,
-                                          const std::unordered_map<std::string, std::string>* keep) {
+std::vector<std::string> ShortNamer::Name(
+    const std::vector<std::string_view>& hosts,
+    const std::unordered_map<std::string, std::string>* keep) {
   std::vector<std::string> keys(hosts.size());
   if (keep) {
     for (std::size_t i = 0; i < hosts.size(); ++i) {
@@ -132,7 +133,8 @@ std::string ShortNamer::Alias(std::string_view host) {
   if (n == 0) n = 1;
   for (; n <= 9999999; ++n) {
     std::string tail = "~" + std::to_string(n);
-    std::string key = MakeKey(base.substr(0, std::min<std::size_t>(6, 8 - tail.size())) + tail, ext);
+    std::string key =
+        MakeKey(base.substr(0, std::min<std::size_t>(6, 8 - tail.size())) + tail, ext);
     if (used_.insert(key).second) {
       ++n;
       return key;

@@ -19,14 +19,20 @@ class Host {
   virtual ~Host() = default;
   // The machine wants to run from `now` up to `deadline`. Returns how far it
   // may run before Sync() must be called again (now < result <= deadline).
-  virtual Micros Limit(Micros now, Micros deadline) { (void)now; return deadline; }
+  virtual Micros Limit(Micros now, Micros deadline) {
+    (void)now;
+    return deadline;
+  }
   // Called each time the machine has advanced to `now` at a blocking point.
   // Pumps input (pc::kbd::Push), sleeps to real time, runs script commands.
   virtual void Sync(Micros now) = 0;
   // A retrace ended: the picture of that frame is complete.
   virtual void OnFrame(const video::Frame& frame) { (void)frame; }
   // Mixed audio, 44100 Hz stereo interleaved, in virtual-time order.
-  virtual void OnAudio(const std::int16_t* samples, std::size_t frames) { (void)samples; (void)frames; }
+  virtual void OnAudio(const std::int16_t* samples, std::size_t frames) {
+    (void)samples;
+    (void)frames;
+  }
 };
 
 // Installs the host (not owned). Without a host the machine runs freely.

@@ -130,8 +130,8 @@ TEST(Video, TextRenderingUsesTheNinthColumnRuleAndBlink) {
     pc::video::CaptureFrame(f, 0);
     pc::video::RenderFrame(f, img);
     ASSERT_EQ(img.width, 720);
-    EXPECT_EQ(px(8, y), 255);      // 0xC4's ninth column
-    EXPECT_EQ(px(9 + 8, y), 0);    // '-' leaves it blank
+    EXPECT_EQ(px(8, y), 255);    // 0xC4's ninth column
+    EXPECT_EQ(px(9 + 8, y), 0);  // '-' leaves it blank
     EXPECT_EQ(px(18 + 3, 4), 255);
     pc::video::CaptureFrame(f, 16);  // blink phase off
     pc::video::RenderFrame(f, img);

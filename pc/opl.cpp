@@ -147,7 +147,8 @@ std::uint8_t Status() {
   const bool t1 = state.timer1.flag;
   const bool t2 = state.timer2.flag;
   // Bits 2-1 read as 1 on an OPL2 (0 on an OPL3).
-  return static_cast<std::uint8_t>((t1 || t2 ? 0x80 : 0) | (t1 ? 0x40 : 0) | (t2 ? 0x20 : 0) | 0x06);
+  return static_cast<std::uint8_t>((t1 || t2 ? 0x80 : 0) | (t1 ? 0x40 : 0) | (t2 ? 0x20 : 0) |
+                                   0x06);
 }
 
 void WriteTimerControl(std::uint8_t value) {
@@ -158,17 +159,32 @@ void WriteTimerControl(std::uint8_t value) {
   }
   state.timer1.Mask(value & 0x40);
   state.timer2.Mask(value & 0x20);
-  if (value & 0x01) state.timer1.Start(Now()); else state.timer1.running = false;
-  if (value & 0x02) state.timer2.Start(Now()); else state.timer2.running = false;
+  if (value & 0x01)
+    state.timer1.Start(Now());
+  else
+    state.timer1.running = false;
+  if (value & 0x02)
+    state.timer2.Start(Now());
+  else
+    state.timer2.running = false;
 }
 
 void WriteRegister(std::uint8_t reg, std::uint8_t value) {
   ++state.writes;
   switch (reg) {
-    case 0x02: UpdateTimers(); state.timer1.preset = value; break;
-    case 0x03: UpdateTimers(); state.timer2.preset = value; break;
-    case 0x04: WriteTimerControl(value); break;
-    default: break;
+    case 0x02:
+      UpdateTimers();
+      state.timer1.preset = value;
+      break;
+    case 0x03:
+      UpdateTimers();
+      state.timer2.preset = value;
+      break;
+    case 0x04:
+      WriteTimerControl(value);
+      break;
+    default:
+      break;
   }
   audio::Sync();  // everything up to now sounds with the old register value
   state.chip->Write(reg, value);
@@ -177,8 +193,10 @@ void WriteRegister(std::uint8_t reg, std::uint8_t value) {
 std::uint8_t PortRead(std::uint16_t port) { return port == kAddressPort ? Status() : 0xFF; }
 
 void PortWrite(std::uint16_t port, std::uint8_t value) {
-  if (port == kAddressPort) state.address = value;
-  else WriteRegister(state.address, value);
+  if (port == kAddressPort)
+    state.address = value;
+  else
+    WriteRegister(state.address, value);
 }
 
 void RenderSource(std::int32_t* out, std::size_t frames) {

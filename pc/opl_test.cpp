@@ -113,8 +113,15 @@ TEST(Opl, ANoteSoundsFromTheSampleOfItsKeyOn) {
   machine.KeepAudio(true);
   machine.Run([] {
     // Channel 0: a sustained sine on the carrier, the modulator silent.
-    for (auto [reg, value] : {std::pair{0x20, 0x21}, {0x23, 0x21}, {0x40, 0x3F}, {0x43, 0x00},
-                              {0x60, 0xF0}, {0x63, 0xF0}, {0x80, 0x0F}, {0x83, 0x0F}, {0xA0, 0x44}})
+    for (auto [reg, value] : {std::pair{0x20, 0x21},
+                              {0x23, 0x21},
+                              {0x40, 0x3F},
+                              {0x43, 0x00},
+                              {0x60, 0xF0},
+                              {0x63, 0xF0},
+                              {0x80, 0x0F},
+                              {0x83, 0x0F},
+                              {0xA0, 0x44}})
       Write(static_cast<std::uint8_t>(reg), static_cast<std::uint8_t>(value));
     RunUntil(100000);
     Write(0xB0, 0x32);

@@ -19,8 +19,8 @@ bool in_reset = false;
 bool speaker = false;
 std::deque<std::uint8_t> replies;  // bytes waiting at the read-data port
 std::uint8_t last_reply = 0xAA;
-int command = -1;                  // command waiting for its argument byte
-std::uint8_t dac = 128;            // level of the direct DAC
+int command = -1;        // command waiting for its argument byte
+std::uint8_t dac = 128;  // level of the direct DAC
 
 // --- the stream a player feeds ---
 enum class Stream { kNone, kDac, kHifi } stream = Stream::kNone;
@@ -123,7 +123,8 @@ void RenderDac(std::int32_t* out, std::size_t frames) {
   const std::uint64_t first = out_frame * stream_rate / audio::kRate;
   const std::uint64_t last = ((out_frame + frames - 1) * stream_rate) / audio::kRate + 1;
   // Drop what lies before this span, fetch what it needs.
-  const std::size_t drop = static_cast<std::size_t>(std::min<std::uint64_t>(first - buffer_first, buffer.size()));
+  const std::size_t drop =
+      static_cast<std::size_t>(std::min<std::uint64_t>(first - buffer_first, buffer.size()));
   buffer.erase(buffer.begin(), buffer.begin() + static_cast<long>(drop));
   buffer_first += drop;
   const std::uint64_t have = buffer_first + buffer.size();
@@ -171,7 +172,8 @@ void Render(std::int32_t* out, std::size_t frames) {
 }
 
 void RegisterCard() {
-  for (std::uint16_t p : {kReset, kReadData, kWrite, kReadStatus}) RegisterPorts(p, p, PortRead, PortWrite);
+  for (std::uint16_t p : {kReset, kReadData, kWrite, kReadStatus})
+    RegisterPorts(p, p, PortRead, PortWrite);
 }
 // The ports are there from power-on; whether a card answers on them is
 // looked up in the configuration at each access.

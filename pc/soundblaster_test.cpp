@@ -76,7 +76,8 @@ TEST_F(SoundBlasterTest, AbsentCardIsAnEmptyBus) {
 
 std::uint64_t fed = 0;  // samples handed out by Ramp
 void Ramp(std::uint8_t* out, std::size_t n) {
-  for (std::size_t i = 0; i < n; ++i, ++fed) out[i] = static_cast<std::uint8_t>(std::min<std::uint64_t>(fed, 255));
+  for (std::size_t i = 0; i < n; ++i, ++fed)
+    out[i] = static_cast<std::uint8_t>(std::min<std::uint64_t>(fed, 255));
 }
 
 // Left channel of the rendered audio.
@@ -103,7 +104,8 @@ TEST_F(SoundBlasterTest, DacStreamStartsOnTimeAndInterpolates) {
   // Frame f of the stream lies a quarter of the way further along the ramp.
   for (std::size_t f = 0; f < 800; ++f) {
     const int k = static_cast<int>(f / 4);
-    ASSERT_EQ(left[start + f], (k - 128) * 256 + 64 * static_cast<int>(f % 4)) << "stream frame " << f;
+    ASSERT_EQ(left[start + f], (k - 128) * 256 + 64 * static_cast<int>(f % 4))
+        << "stream frame " << f;
   }
   EXPECT_EQ(machine_.audio()[2 * (start + 3) + 1], left[start + 3]) << "mono on both channels";
 }

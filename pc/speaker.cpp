@@ -17,7 +17,8 @@ constexpr int kAmplitude = 6000;
 constexpr std::size_t kKeptChanges = 4096;
 
 void Record(unsigned hz) {
-  if (changes.size() >= kKeptChanges) changes.erase(changes.begin(), changes.begin() + kKeptChanges / 2);
+  if (changes.size() >= kKeptChanges)
+    changes.erase(changes.begin(), changes.begin() + kKeptChanges / 2);
   changes.push_back({Now(), hz});
 }
 

@@ -13,7 +13,8 @@ Machine::~Machine() { SetHost(nullptr); }
 
 void Machine::Add(Pending p) {
   keys_.push_back(std::move(p));
-  std::stable_sort(keys_.begin(), keys_.end(), [](const Pending& a, const Pending& b) { return a.at < b.at; });
+  std::stable_sort(keys_.begin(), keys_.end(),
+                   [](const Pending& a, const Pending& b) { return a.at < b.at; });
 }
 
 Machine& Machine::Key(double at_ms, kbd::Key key) {

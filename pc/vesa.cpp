@@ -20,12 +20,72 @@ constexpr std::uint16_t kModeListOffset = 0x0120;
 constexpr std::uint16_t kWindowFunctionOffset = 0x0130;
 constexpr std::uint8_t kRomImage[0x40] = {
     // 0100h: OEM string
-    'Q', 'u', 'i', 'l', 'l', 'b', 'e', 'a', 'm', ' ', 'V', 'G', 'A', 0, 0, 0,
-    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+    'Q',
+    'u',
+    'i',
+    'l',
+    'l',
+    'b',
+    'e',
+    'a',
+    'm',
+    ' ',
+    'V',
+    'G',
+    'A',
+    0,
+    0,
+    0,
+    0,
+    0,
+    0,
+    0,
+    0,
+    0,
+    0,
+    0,
+    0,
+    0,
+    0,
+    0,
+    0,
+    0,
+    0,
+    0,
     // 0120h: mode list, FFFFh-terminated
-    0x01, 0x01, 0xFF, 0xFF, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+    0x01,
+    0x01,
+    0xFF,
+    0xFF,
+    0,
+    0,
+    0,
+    0,
+    0,
+    0,
+    0,
+    0,
+    0,
+    0,
+    0,
+    0,
     // 0130h: window function
-    0xCB, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+    0xCB,
+    0,
+    0,
+    0,
+    0,
+    0,
+    0,
+    0,
+    0,
+    0,
+    0,
+    0,
+    0,
+    0,
+    0,
+    0,
 };
 
 constexpr std::uint32_t FarPointer(std::uint16_t segment, std::uint16_t offset) {
@@ -51,11 +111,11 @@ std::uint16_t ControllerInfo(std::uint8_t* block) {
   if (!Present()) return 0x4F00;
   std::memset(block, 0, kInfoBlockBytes);
   std::memcpy(block, "VESA", 4);
-  Put16(block + 0x04, 0x0102);                                  // version 1.2
-  Put32(block + 0x06, FarPointer(kRomSegment, kOemOffset));     // OEM string
-  Put32(block + 0x0A, 0);                                       // capabilities: 6-bit DAC
+  Put16(block + 0x04, 0x0102);                               // version 1.2
+  Put32(block + 0x06, FarPointer(kRomSegment, kOemOffset));  // OEM string
+  Put32(block + 0x0A, 0);                                    // capabilities: 6-bit DAC
   Put32(block + 0x0E, FarPointer(kRomSegment, kModeListOffset));
-  Put16(block + 0x12, static_cast<std::uint16_t>(kBanks));     // memory in 64 KB units
+  Put16(block + 0x12, static_cast<std::uint16_t>(kBanks));  // memory in 64 KB units
   return kOk;
 }
 
@@ -71,16 +131,16 @@ std::uint16_t ModeInfo(std::uint16_t mode, std::uint8_t* block) {
   Put16(block + 0x08, 0xA000);  // window A segment
   Put16(block + 0x0A, 0x0000);
   Put32(block + 0x0C, FarPointer(kRomSegment, kWindowFunctionOffset));
-  Put16(block + 0x10, 640);     // bytes per scan line
-  Put16(block + 0x12, 640);     // X resolution
-  Put16(block + 0x14, 480);     // Y resolution
-  block[0x16] = 8;              // character cell
+  Put16(block + 0x10, 640);  // bytes per scan line
+  Put16(block + 0x12, 640);  // X resolution
+  Put16(block + 0x14, 480);  // Y resolution
+  block[0x16] = 8;           // character cell
   block[0x17] = 16;
-  block[0x18] = 1;              // planes
-  block[0x19] = 8;              // bits per pixel
-  block[0x1A] = 1;              // banks
-  block[0x1B] = 4;              // memory model: packed pixel
-  block[0x1C] = 0;              // bank size
+  block[0x18] = 1;  // planes
+  block[0x19] = 8;  // bits per pixel
+  block[0x1A] = 1;  // banks
+  block[0x1B] = 4;  // memory model: packed pixel
+  block[0x1C] = 0;  // bank size
   block[0x1D] = static_cast<std::uint8_t>(video::kVramBytes / (640 * 480) - 1);  // extra pages
   block[0x1E] = 1;
   return kOk;

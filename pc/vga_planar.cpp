@@ -25,8 +25,17 @@ std::uint8_t gc[9] = {};  // graphics controller registers 0-8
 std::uint8_t latch[4] = {};
 
 // Register indexes of the graphics controller.
-enum : int { kSetReset = 0, kEnableSetReset = 1, kColorCompare = 2, kDataRotate = 3,
-             kReadMap = 4, kMode = 5, kMisc = 6, kColorDontCare = 7, kBitMask = 8 };
+enum : int {
+  kSetReset = 0,
+  kEnableSetReset = 1,
+  kColorCompare = 2,
+  kDataRotate = 3,
+  kReadMap = 4,
+  kMode = 5,
+  kMisc = 6,
+  kColorDontCare = 7,
+  kBitMask = 8
+};
 
 void Defaults() {
   map_mask = 0x0F;
@@ -45,9 +54,12 @@ std::uint8_t Rotate(std::uint8_t v) {
 
 std::uint8_t Combine(std::uint8_t data, std::uint8_t l) {
   switch ((gc[kDataRotate] >> 3) & 3) {
-    case 1: return data & l;
-    case 2: return data | l;
-    case 3: return data ^ l;
+    case 1:
+      return data & l;
+    case 2:
+      return data | l;
+    case 3:
+      return data ^ l;
   }
   return data;
 }
@@ -88,9 +100,15 @@ void Write(std::uint32_t offset, std::uint8_t value) {
     const std::uint8_t set = (gc[kSetReset] & (1 << p)) ? 0xFF : 0x00;
     std::uint8_t data;
     switch (mode) {
-      case 1: Plane(p)[offset] = latch[p]; continue;
-      case 2: data = Combine((value & (1 << p)) ? 0xFF : 0x00, latch[p]); break;
-      case 3: data = Combine(set, latch[p]); break;
+      case 1:
+        Plane(p)[offset] = latch[p];
+        continue;
+      case 2:
+        data = Combine((value & (1 << p)) ? 0xFF : 0x00, latch[p]);
+        break;
+      case 3:
+        data = Combine(set, latch[p]);
+        break;
       default:
         data = (gc[kEnableSetReset] & (1 << p)) ? set : Rotate(value);
         data = Combine(data, latch[p]);
@@ -102,19 +120,29 @@ void Write(std::uint32_t offset, std::uint8_t value) {
 
 std::uint8_t PortIn(std::uint16_t port) {
   switch (port) {
-    case 0x3C4: return seq_index;
-    case 0x3C5: return seq_index == 2 ? map_mask : 0;
-    case 0x3CE: return gc_index;
-    case 0x3CF: return gc_index < 9 ? gc[gc_index] : 0xFF;
+    case 0x3C4:
+      return seq_index;
+    case 0x3C5:
+      return seq_index == 2 ? map_mask : 0;
+    case 0x3CE:
+      return gc_index;
+    case 0x3CF:
+      return gc_index < 9 ? gc[gc_index] : 0xFF;
   }
   return 0xFF;
 }
 
 void PortOut(std::uint16_t port, std::uint8_t value) {
   switch (port) {
-    case 0x3C4: seq_index = value & 7; break;
-    case 0x3C5: if (seq_index == 2) map_mask = value & 0x0F; break;
-    case 0x3CE: gc_index = value & 0x0F; break;
+    case 0x3C4:
+      seq_index = value & 7;
+      break;
+    case 0x3C5:
+      if (seq_index == 2) map_mask = value & 0x0F;
+      break;
+    case 0x3CE:
+      gc_index = value & 0x0F;
+      break;
     case 0x3CF:
       if (gc_index < 9) gc[gc_index] = value;
       break;

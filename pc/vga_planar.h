@@ -6,7 +6,7 @@
 namespace pc::vga_planar {
 
 void Reset();  // mode set: registers to BIOS defaults (memory is cleared by the caller)
-std::uint8_t Read(std::uint32_t offset);             // CPU read (loads the latches)
+std::uint8_t Read(std::uint32_t offset);               // CPU read (loads the latches)
 void Write(std::uint32_t offset, std::uint8_t value);  // CPU write through the write mode
 // Sequencer (3C4h/3C5h) and graphics controller (3CEh/3CFh) ports.
 std::uint8_t PortIn(std::uint16_t port);

@@ -44,16 +44,16 @@ void LoadEgaDac() {
 // The VGA BIOS default 256-colour palette: 16 CGA colours, 16 greys, then
 // 24-step hue wheels at three saturations and three intensities.
 void LoadVgaDac() {
-  static const std::uint8_t kCga[16][3] = {{0, 0, 0},   {0, 0, 42},  {0, 42, 0},  {0, 42, 42},
-                                           {42, 0, 0},  {42, 0, 42}, {42, 21, 0}, {42, 42, 42},
+  static const std::uint8_t kCga[16][3] = {{0, 0, 0},    {0, 0, 42},   {0, 42, 0},   {0, 42, 42},
+                                           {42, 0, 0},   {42, 0, 42},  {42, 21, 0},  {42, 42, 42},
                                            {21, 21, 21}, {21, 21, 63}, {21, 63, 21}, {21, 63, 63},
                                            {63, 21, 21}, {63, 21, 63}, {63, 63, 21}, {63, 63, 63}};
-  static const std::uint8_t kGrey[16] = {0, 5, 8, 11, 14, 17, 20, 24, 28, 32, 36, 40, 45, 50, 56, 63};
-  static const std::uint8_t kLevels[9][5] = {{0, 16, 31, 47, 63},  {31, 39, 47, 55, 63},
-                                             {45, 49, 54, 58, 63}, {0, 7, 14, 21, 28},
-                                             {14, 17, 21, 24, 28}, {20, 22, 24, 26, 28},
-                                             {0, 4, 8, 12, 16},    {8, 10, 12, 14, 16},
-                                             {11, 12, 13, 15, 16}};
+  static const std::uint8_t kGrey[16] = {0,  5,  8,  11, 14, 17, 20, 24,
+                                         28, 32, 36, 40, 45, 50, 56, 63};
+  static const std::uint8_t kLevels[9][5] = {
+      {0, 16, 31, 47, 63}, {31, 39, 47, 55, 63}, {45, 49, 54, 58, 63},
+      {0, 7, 14, 21, 28},  {14, 17, 21, 24, 28}, {20, 22, 24, 26, 28},
+      {0, 4, 8, 12, 16},   {8, 10, 12, 14, 16},  {11, 12, 13, 15, 16}};
   for (int i = 0; i < 16; ++i) dac[i] = {kCga[i][0], kCga[i][1], kCga[i][2]};
   for (int i = 0; i < 16; ++i) dac[16 + i] = {kGrey[i], kGrey[i], kGrey[i]};
   int e = 32;
@@ -64,12 +64,36 @@ void LoadVgaDac() {
       std::uint8_t r, g, b;
       int seg = h / 4, k = h % 4;
       switch (seg) {
-        case 0: r = v[k]; g = lo; b = hi; break;
-        case 1: r = hi; g = lo; b = v[4 - k]; break;
-        case 2: r = hi; g = v[k]; b = lo; break;
-        case 3: r = v[4 - k]; g = hi; b = lo; break;
-        case 4: r = lo; g = hi; b = v[k]; break;
-        default: r = lo; g = v[4 - k]; b = hi; break;
+        case 0:
+          r = v[k];
+          g = lo;
+          b = hi;
+          break;
+        case 1:
+          r = hi;
+          g = lo;
+          b = v[4 - k];
+          break;
+        case 2:
+          r = hi;
+          g = v[k];
+          b = lo;
+          break;
+        case 3:
+          r = v[4 - k];
+          g = hi;
+          b = lo;
+          break;
+        case 4:
+          r = lo;
+          g = hi;
+          b = v[k];
+          break;
+        default:
+          r = lo;
+          g = v[4 - k];
+          b = hi;
+          break;
       }
       dac[e++] = {r, g, b};
     }
@@ -117,12 +141,21 @@ std::uint8_t StatusIn() {
 
 std::uint8_t PortInVga(std::uint16_t port) {
   switch (port) {
-    case 0x3C0: return attr_index;
-    case 0x3C1: return attr_index < 16 ? attr_palette[attr_index] : attr_mode_control;
-    case 0x3C4: case 0x3C5: case 0x3CE: case 0x3CF: return vga_planar::PortIn(port);
-    case 0x3C6: return dac_mask;
-    case 0x3C7: return 0x03;  // DAC state: read mode
-    case 0x3C8: return dac_write;
+    case 0x3C0:
+      return attr_index;
+    case 0x3C1:
+      return attr_index < 16 ? attr_palette[attr_index] : attr_mode_control;
+    case 0x3C4:
+    case 0x3C5:
+    case 0x3CE:
+    case 0x3CF:
+      return vga_planar::PortIn(port);
+    case 0x3C6:
+      return dac_mask;
+    case 0x3C7:
+      return 0x03;  // DAC state: read mode
+    case 0x3C8:
+      return dac_write;
     case 0x3C9: {
       std::uint8_t v = dac[dac_read][dac_read_comp];
       if (++dac_read_comp == 3) {
@@ -131,9 +164,12 @@ std::uint8_t PortInVga(std::uint16_t port) {
       }
       return v;
     }
-    case 0x3D4: return crtc_index;
-    case 0x3D5: return crtc_index < crtc.regs.size() ? crtc.regs[crtc_index] : 0xFF;
-    case 0x3DA: return StatusIn();
+    case 0x3D4:
+      return crtc_index;
+    case 0x3D5:
+      return crtc_index < crtc.regs.size() ? crtc.regs[crtc_index] : 0xFF;
+    case 0x3DA:
+      return StatusIn();
   }
   return 0xFF;
 }
@@ -150,10 +186,23 @@ void PortOutVga(std::uint16_t port, std::uint8_t v) {
       }
       attr_flip = !attr_flip;
       break;
-    case 0x3C4: case 0x3C5: case 0x3CE: case 0x3CF: vga_planar::PortOut(port, v); break;
-    case 0x3C6: dac_mask = v; break;
-    case 0x3C7: dac_read = v; dac_read_comp = 0; break;
-    case 0x3C8: dac_write = v; dac_write_comp = 0; break;
+    case 0x3C4:
+    case 0x3C5:
+    case 0x3CE:
+    case 0x3CF:
+      vga_planar::PortOut(port, v);
+      break;
+    case 0x3C6:
+      dac_mask = v;
+      break;
+    case 0x3C7:
+      dac_read = v;
+      dac_read_comp = 0;
+      break;
+    case 0x3C8:
+      dac_write = v;
+      dac_write_comp = 0;
+      break;
     case 0x3C9:
       dac[dac_write][dac_write_comp] = v & 0x3F;
       if (++dac_write_comp == 3) {
@@ -161,7 +210,9 @@ void PortOutVga(std::uint16_t port, std::uint8_t v) {
         ++dac_write;
       }
       break;
-    case 0x3D4: crtc_index = v; break;
+    case 0x3D4:
+      crtc_index = v;
+      break;
     case 0x3D5:
       if (crtc_index < crtc.regs.size()) SetCrtc(crtc_index, v);
       break;
@@ -193,10 +244,18 @@ void TeletypeLinear(std::uint8_t ch, std::uint8_t color) {
   const int rows = mode == kModeMcga ? 25 : 30, cols = w / 8;
   const std::uint8_t* font = mode == kModeMcga ? fonts::k8x8 : fonts::k8x16;
   switch (ch) {
-    case 7: Bell(); return;
-    case 8: if (cursor_col > 0) --cursor_col; return;
-    case 10: ++cursor_row; break;
-    case 13: cursor_col = 0; return;
+    case 7:
+      Bell();
+      return;
+    case 8:
+      if (cursor_col > 0) --cursor_col;
+      return;
+    case 10:
+      ++cursor_row;
+      break;
+    case 13:
+      cursor_col = 0;
+      return;
     default:
       for (int y = 0; y < gh; ++y)
         for (int x = 0; x < 8; ++x)
@@ -216,10 +275,18 @@ void TeletypeLinear(std::uint8_t ch, std::uint8_t color) {
 
 void TeletypeText(std::uint8_t ch) {
   switch (ch) {
-    case 7: Bell(); return;
-    case 8: if (cursor_col > 0) --cursor_col; break;
-    case 10: ++cursor_row; break;
-    case 13: cursor_col = 0; break;
+    case 7:
+      Bell();
+      return;
+    case 8:
+      if (cursor_col > 0) --cursor_col;
+      break;
+    case 10:
+      ++cursor_row;
+      break;
+    case 13:
+      cursor_col = 0;
+      break;
     default:
       vram[(cursor_row * 80 + cursor_col) * 2] = ch;
       if (++cursor_col == 80) {
@@ -241,10 +308,14 @@ void TeletypeText(std::uint8_t ch) {
 
 std::size_t DisplayedBytes(int m) {
   switch (m) {
-    case kModeText: return kTextBytes;
-    case kModeEga: return 4 * kPlaneBytes;
-    case kModeMcga: return 64000;
-    default: return 640 * 480;
+    case kModeText:
+      return kTextBytes;
+    case kModeEga:
+      return 4 * kPlaneBytes;
+    case kModeMcga:
+      return 64000;
+    default:
+      return 640 * 480;
   }
 }
 
@@ -277,8 +348,10 @@ void CopyFromText(std::size_t offset, void* dst, std::size_t bytes) {
 std::uint8_t ReadA000(std::uint32_t offset) {
   offset &= 0xFFFF;
   switch (mode) {
-    case kModeEga: return vga_planar::Read(offset);
-    case kModeMcga: return vram[offset];
+    case kModeEga:
+      return vga_planar::Read(offset);
+    case kModeMcga:
+      return vram[offset];
     case kModeVesa101: {
       std::size_t a = vesa_bank * 65536u + offset;
       return a < kVramBytes ? vram[a] : 0xFF;
@@ -290,8 +363,12 @@ std::uint8_t ReadA000(std::uint32_t offset) {
 void WriteA000(std::uint32_t offset, std::uint8_t value) {
   offset &= 0xFFFF;
   switch (mode) {
-    case kModeEga: vga_planar::Write(offset, value); break;
-    case kModeMcga: vram[offset] = value; break;
+    case kModeEga:
+      vga_planar::Write(offset, value);
+      break;
+    case kModeMcga:
+      vram[offset] = value;
+      break;
     case kModeVesa101: {
       std::size_t a = vesa_bank * 65536u + offset;
       if (a < kVramBytes) vram[a] = value;
@@ -362,9 +439,15 @@ void GetCursorPos(int& row, int& col) {
 
 void Teletype(std::uint8_t ch, std::uint8_t color) {
   switch (mode) {
-    case kModeText: TeletypeText(ch); break;
-    case kModeEga: vga_planar::Teletype(ch, color); break;
-    default: TeletypeLinear(ch, color); break;
+    case kModeText:
+      TeletypeText(ch);
+      break;
+    case kModeEga:
+      vga_planar::Teletype(ch, color);
+      break;
+    default:
+      TeletypeLinear(ch, color);
+      break;
   }
 }
 
@@ -453,8 +536,9 @@ void RenderFrame(const Frame& f, Image& out) {
     out.rgb.resize(640 * 350 * 3);
     for (int y = 0; y < 350; ++y)
       for (int x = 0; x < 640; ++x)
-        rgb_of(f.attribute_palette[PlanarPixel(mem, static_cast<std::size_t>(y) * 80 + x / 8, x & 7)],
-               &out.rgb[(static_cast<std::size_t>(y) * 640 + x) * 3]);
+        rgb_of(
+            f.attribute_palette[PlanarPixel(mem, static_cast<std::size_t>(y) * 80 + x / 8, x & 7)],
+            &out.rgb[(static_cast<std::size_t>(y) * 640 + x) * 3]);
     return;
   }
   out.width = f.mode == kModeMcga ? 320 : 640;

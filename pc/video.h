@@ -20,9 +20,9 @@ constexpr int kModeEga = 0x10;
 constexpr int kModeMcga = 0x13;
 constexpr int kModeVesa101 = 0x101;
 
-constexpr std::size_t kTextBytes = 32768;           // B800h window
-constexpr std::size_t kPlaneBytes = 65536;          // one of four planes
-constexpr std::size_t kVramBytes = 1024 * 1024;     // 1 MB card (VESA needs > 256 KB)
+constexpr std::size_t kTextBytes = 32768;        // B800h window
+constexpr std::size_t kPlaneBytes = 65536;       // one of four planes
+constexpr std::size_t kVramBytes = 1024 * 1024;  // 1 MB card (VESA needs > 256 KB)
 
 // --- memory ---------------------------------------------------------------
 // The 32 KB colour text memory at B800h (cell = character, attribute).
@@ -46,7 +46,7 @@ void WriteA000(std::uint32_t offset, std::uint8_t value);
 void CopyToA000(std::uint32_t offset, const void* src, std::size_t bytes);
 
 // --- BIOS video services (interrupt 10h) ------------------------------------
-void SetMode(int mode);        // 00h (or VBE 4F02h for 0x101): clears memory, defaults
+void SetMode(int mode);  // 00h (or VBE 4F02h for 0x101): clears memory, defaults
 int Mode();
 void SetCursorShape(std::uint8_t start, std::uint8_t end);  // 01h (CH, CL)
 void SetCursorPos(int row, int col);                        // 02h, page 0, 0-based
@@ -67,13 +67,13 @@ unsigned VesaBank();
 
 // --- registers (also reachable through the ports) ---------------------------
 struct Crtc {
-  std::uint16_t start_address = 0;   // 0Ch/0Dh, in character cells (words)
-  std::uint8_t preset_row_scan = 0;  // 08h bits 0-4
-  std::uint8_t max_scan_line = 15;   // 09h bits 0-4
-  std::uint8_t cursor_start = 6;     // 0Ah (bit 5 = cursor off)
-  std::uint8_t cursor_end = 7;       // 0Bh bits 0-4
-  std::uint16_t cursor_location = 0; // 0Eh/0Fh, in cells
-  std::uint8_t offset = 40;          // 13h, words per row
+  std::uint16_t start_address = 0;      // 0Ch/0Dh, in character cells (words)
+  std::uint8_t preset_row_scan = 0;     // 08h bits 0-4
+  std::uint8_t max_scan_line = 15;      // 09h bits 0-4
+  std::uint8_t cursor_start = 6;        // 0Ah (bit 5 = cursor off)
+  std::uint8_t cursor_end = 7;          // 0Bh bits 0-4
+  std::uint16_t cursor_location = 0;    // 0Eh/0Fh, in cells
+  std::uint8_t offset = 40;             // 13h, words per row
   std::array<std::uint8_t, 25> regs{};  // raw register file
 };
 const Crtc& CrtcState();
@@ -91,8 +91,8 @@ struct Frame {
   Crtc crtc;
   std::array<std::uint8_t, 16> attribute_palette{};
   std::array<std::array<std::uint8_t, 3>, 256> dac{};
-  bool blink_phase = true;   // attribute bit 7 characters shown
-  bool cursor_phase = true;  // hardware cursor shown
+  bool blink_phase = true;           // attribute bit 7 characters shown
+  bool cursor_phase = true;          // hardware cursor shown
   std::vector<std::uint8_t> memory;  // the mode's displayed memory
 };
 void CaptureFrame(Frame& out, std::uint64_t frame_number);
@@ -106,7 +106,9 @@ void RenderFrame(const Frame& f, Image& out);
 // The visible graphics frame as one byte per pixel (empty in text mode).
 std::vector<std::uint8_t> DumpVram(const Frame& f);
 // 6-bit DAC value to 8-bit, as round(v * 255 / 63).
-constexpr std::uint8_t Expand6(std::uint8_t v) { return static_cast<std::uint8_t>((v * 255 + 31) / 63); }
+constexpr std::uint8_t Expand6(std::uint8_t v) {
+  return static_cast<std::uint8_t>((v * 255 + 31) / 63);
+}
 
 // Power-on state: mode 3, cleared screen, default palette.
 void Reset();

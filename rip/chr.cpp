@@ -10,9 +10,7 @@ constexpr std::size_t kHeaderSize = 0x80;
 constexpr std::size_t kStrokeHeaderSize = 16;
 constexpr std::size_t kMaxStrokesPerGlyph = 4096;
 
-unsigned U16(std::span<const std::uint8_t> d, std::size_t at) {
-  return d[at] | (d[at + 1] << 8);
-}
+unsigned U16(std::span<const std::uint8_t> d, std::size_t at) { return d[at] | (d[at + 1] << 8); }
 
 int Signed7(std::uint8_t b) {
   const int v = b & 0x7F;
@@ -24,9 +22,7 @@ void Put16(std::vector<std::uint8_t>& out, std::size_t at, unsigned v) {
   out[at + 1] = static_cast<std::uint8_t>(v >> 8);
 }
 
-std::uint8_t Clamp7(int v) {
-  return static_cast<std::uint8_t>(std::clamp(v, -64, 63) & 0x7F);
-}
+std::uint8_t Clamp7(int v) { return static_cast<std::uint8_t>(std::clamp(v, -64, 63) & 0x7F); }
 
 }  // namespace
 
@@ -120,7 +116,8 @@ std::vector<std::uint8_t> Write(const Font& font, const std::string& description
   // Header: size, name, data size, font version 1.0, oldest reader 1.0.
   Put16(out, header_at, static_cast<unsigned>(header_size));
   for (int i = 0; i < 4; ++i)
-    out[header_at + 2 + i] = static_cast<std::uint8_t>(i < static_cast<int>(font.name.size()) ? font.name[i] : ' ');
+    out[header_at + 2 + i] =
+        static_cast<std::uint8_t>(i < static_cast<int>(font.name.size()) ? font.name[i] : ' ');
   Put16(out, header_at + 6, static_cast<unsigned>(out.size() - header_size));
   out[header_at + 8] = 1;
   out[header_at + 9] = 0;

@@ -34,8 +34,8 @@ struct Glyph {
 };
 
 struct Font {
-  std::string name;  // four letters, e.g. "TRIP"
-  int first = 32;    // character code of glyphs[0]
+  std::string name;                          // four letters, e.g. "TRIP"
+  int first = 32;                            // character code of glyphs[0]
   int cap = 0, baseline = 0, descender = 0;  // heights above the origin
   std::vector<Glyph> glyphs;
 

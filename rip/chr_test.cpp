@@ -61,8 +61,11 @@ TEST(Chr, DamagedImagesAreRefused) {
     const char* what;
     std::size_t at;
     std::uint8_t value;
-  } cases[] = {{"signature", 0, 'Q'},      {"stroke marker", 0x80, '*'}, {"glyph count 0", 0x81, 0},
-               {"first + count > 256", 0x84, 0xFF}, {"stroke offset", 0x86, 0xF0}};
+  } cases[] = {{"signature", 0, 'Q'},
+               {"stroke marker", 0x80, '*'},
+               {"glyph count 0", 0x81, 0},
+               {"first + count > 256", 0x84, 0xFF},
+               {"stroke offset", 0x86, 0xF0}};
   for (const Case& c : cases) {
     auto bad = good;
     bad[c.at] = c.value;
@@ -78,8 +81,10 @@ TEST(Chr, BuiltInFontsParse) {
   struct Case {
     std::span<const std::uint8_t> image;
     const char* name;
-  } cases[] = {{graph::TriplexFontImage(), "TRIP"}, {graph::SmallFontImage(), "LITT"},
-               {graph::SansSerifFontImage(), "SANS"}, {graph::GothicFontImage(), "GOTH"}};
+  } cases[] = {{graph::TriplexFontImage(), "TRIP"},
+               {graph::SmallFontImage(), "LITT"},
+               {graph::SansSerifFontImage(), "SANS"},
+               {graph::GothicFontImage(), "GOTH"}};
   for (const Case& c : cases) {
     const auto f = chr::Parse(c.image);
     ASSERT_TRUE(f) << c.name;
@@ -108,7 +113,8 @@ class FontFile : public ::testing::Test {
     std::filesystem::remove_all(dir_);
   }
   void Put(const std::string& name, const std::vector<std::uint8_t>& bytes) {
-    std::ofstream(dir_ / name, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    std::ofstream(dir_ / name, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
   }
   std::filesystem::path dir_;
 };
@@ -136,7 +142,8 @@ TEST_F(FontFile, LoadedFromTheCurrentDirectoryFirst) {
   chr::Font narrow = Sample();
   narrow.glyphs[0].width = 3;
   const auto image = chr::Write(narrow, "fixture");
-  std::ofstream(cwd / "SCRI.CHR", std::ios::binary).write(reinterpret_cast<const char*>(image.data()), image.size());
+  std::ofstream(cwd / "SCRI.CHR", std::ios::binary)
+      .write(reinterpret_cast<const char*>(image.data()), image.size());
   Put("SCRI.CHR", chr::Write(Sample(), "fixture"));
   pc::config().host_cwd = cwd;
   pc::dos::Init();

@@ -11,18 +11,20 @@
 #include "rip/graph_internal.h"
 
 namespace graph {
+using internal::Fail;
 using internal::S;
 using internal::State;
-using internal::Fail;
 
 namespace {
 
-constexpr std::int8_t kDefaultPalette[16] = {0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63};
+constexpr std::int8_t kDefaultPalette[16] = {0,  1,  2,  3,  4,  5,  20, 7,
+                                             56, 57, 58, 59, 60, 61, 62, 63};
 
 // The driver held inside the program: a stand-in image that only needs to
 // be recognised again when it is registered.
-constexpr std::uint8_t kDriverImage[] = {'p', 'k', 8, 8, 'B', 'G', 'I', ' ', 'D', 'e', 'v', 'i', 'c', 'e', ' ',
-                                         'D', 'r', 'i', 'v', 'e', 'r', ' ', '(', 'E', 'G', 'A', 'V', 'G', 'A', ')', 0x1A};
+constexpr std::uint8_t kDriverImage[] = {'p', 'k', 8,   8,   'B', 'G', 'I', ' ', 'D', 'e', 'v',
+                                         'i', 'c', 'e', ' ', 'D', 'r', 'i', 'v', 'e', 'r', ' ',
+                                         '(', 'E', 'G', 'A', 'V', 'G', 'A', ')', 0x1A};
 bool driver_registered = false;
 
 void WriteAttribute(int index, int value) {
@@ -34,12 +36,22 @@ void WriteAttribute(int index, int value) {
 
 const char* DriverFile(int driver) {
   switch (driver) {
-    case CGA: case MCGA: return "CGA.BGI";
-    case EGA: case EGA64: case EGAMono: case VGA: return "EGAVGA.BGI";
-    case IBM8514: return "IBM8514.BGI";
-    case HercMono: return "HERC.BGI";
-    case ATT400: return "ATT.BGI";
-    case PC3270: return "PC3270.BGI";
+    case CGA:
+    case MCGA:
+      return "CGA.BGI";
+    case EGA:
+    case EGA64:
+    case EGAMono:
+    case VGA:
+      return "EGAVGA.BGI";
+    case IBM8514:
+      return "IBM8514.BGI";
+    case HercMono:
+      return "HERC.BGI";
+    case ATT400:
+      return "ATT.BGI";
+    case PC3270:
+      return "PC3270.BGI";
   }
   return "";
 }
@@ -59,9 +71,18 @@ int RegisterBGIdriver(std::span<const std::uint8_t> image) {
 
 void DetectGraph(int& driver, int& mode) {
   switch (pc::config().adapter) {
-    case pc::Adapter::Vga: driver = VGA; mode = VGAHi; break;
-    case pc::Adapter::Ega: driver = EGA; mode = EGAHi; break;
-    case pc::Adapter::Cga: driver = CGA; mode = CGAHi; break;
+    case pc::Adapter::Vga:
+      driver = VGA;
+      mode = VGAHi;
+      break;
+    case pc::Adapter::Ega:
+      driver = EGA;
+      mode = EGAHi;
+      break;
+    case pc::Adapter::Cga:
+      driver = CGA;
+      mode = CGAHi;
+      break;
   }
 }
 
@@ -105,22 +126,38 @@ int GraphResult() {
 std::string GraphErrorMsg(int code) {
   const std::string& file = S().file_name;
   switch (code) {
-    case grOk: return "No error";
-    case grNoInitGraph: return "(BGI) graphics not installed";
-    case grNotDetected: return "Graphics hardware not detected";
-    case grFileNotFound: return "Device driver file not found (" + file + ")";
-    case grInvalidDriver: return "Invalid device driver file (" + file + ")";
-    case grNoLoadMem: return "Not enough memory to load driver";
-    case grNoScanMem: return "Out of memory in scan fill";
-    case grNoFloodMem: return "Out of memory in flood fill";
-    case grFontNotFound: return "Font file not found (" + file + ")";
-    case grNoFontMem: return "Not enough memory to load font";
-    case grInvalidMode: return "Invalid graphics mode for selected driver";
-    case grError: return "Graphics error";
-    case grIOerror: return "Graphics I/O error";
-    case grInvalidFont: return "Invalid font file (" + file + ")";
-    case grInvalidFontNum: return "Invalid font number";
-    case grInvalidVersion: return "Invalid version";
+    case grOk:
+      return "No error";
+    case grNoInitGraph:
+      return "(BGI) graphics not installed";
+    case grNotDetected:
+      return "Graphics hardware not detected";
+    case grFileNotFound:
+      return "Device driver file not found (" + file + ")";
+    case grInvalidDriver:
+      return "Invalid device driver file (" + file + ")";
+    case grNoLoadMem:
+      return "Not enough memory to load driver";
+    case grNoScanMem:
+      return "Out of memory in scan fill";
+    case grNoFloodMem:
+      return "Out of memory in flood fill";
+    case grFontNotFound:
+      return "Font file not found (" + file + ")";
+    case grNoFontMem:
+      return "Not enough memory to load font";
+    case grInvalidMode:
+      return "Invalid graphics mode for selected driver";
+    case grError:
+      return "Graphics error";
+    case grIOerror:
+      return "Graphics I/O error";
+    case grInvalidFont:
+      return "Invalid font file (" + file + ")";
+    case grInvalidFontNum:
+      return "Invalid font number";
+    case grInvalidVersion:
+      return "Invalid version";
   }
   return "Graphics error (" + std::to_string(code) + ")";
 }
@@ -158,12 +195,14 @@ void ClearDevice() {
   State& s = S();
   const int bk = s.bk_color;
   for (int p = 0; p < 4; ++p)
-    std::memset(internal::Plane(p), (bk & (1 << p)) ? 0xFF : 0x00, internal::kBytesPerRow * internal::kHeight);
+    std::memset(internal::Plane(p), (bk & (1 << p)) ? 0xFF : 0x00,
+                internal::kBytesPerRow * internal::kHeight);
   s.x = s.y = 0;
 }
 
 void SetViewPort(int x1, int y1, int x2, int y2, bool clip) {
-  if (x1 < 0 || y1 < 0 || x2 > GetMaxX() || y2 > GetMaxY() || x2 < x1 || y2 < y1) return Fail(grError);
+  if (x1 < 0 || y1 < 0 || x2 > GetMaxX() || y2 > GetMaxY() || x2 < x1 || y2 < y1)
+    return Fail(grError);
   State& s = S();
   s.view = {x1, y1, x2, y2, clip};
   if (clip) {
@@ -220,7 +259,8 @@ int GetBkColor() { return S().bk_color; }
 void SetWriteMode(int mode) { S().write_mode = mode == XORPut ? XORPut : CopyPut; }
 
 void SetLineStyle(int style, std::uint16_t pattern, int thickness) {
-  if (style < 0 || style > UserBitLn || thickness < 0 || thickness > ThickWidth) return Fail(grError);
+  if (style < 0 || style > UserBitLn || thickness < 0 || thickness > ThickWidth)
+    return Fail(grError);
   static constexpr std::uint16_t kPatterns[] = {0xFFFF, 0xCCCC, 0xFC78, 0xF8F8};
   State& s = S();
   s.line = {style, pattern, thickness};
@@ -283,7 +323,8 @@ unsigned SizeOf(long w, long h) {
 }  // namespace
 
 unsigned ImageSize(int x1, int y1, int x2, int y2) {
-  const long w = std::labs(static_cast<long>(x2) - x1) + 1, h = std::labs(static_cast<long>(y2) - y1) + 1;
+  const long w = std::labs(static_cast<long>(x2) - x1) + 1,
+             h = std::labs(static_cast<long>(y2) - y1) + 1;
   return SizeOf(w, h);
 }
 
@@ -334,10 +375,18 @@ void PutImage(int x, int y, std::span<const std::uint8_t> buffer, int mode) {
       const int px = static_cast<int>(ax) + c;
       int dst = src;
       switch (mode) {
-        case XORPut: dst = internal::Get(px, py) ^ src; break;
-        case OrPut: dst = internal::Get(px, py) | src; break;
-        case AndPut: dst = internal::Get(px, py) & src; break;
-        case NotPut: dst = ~src & 15; break;
+        case XORPut:
+          dst = internal::Get(px, py) ^ src;
+          break;
+        case OrPut:
+          dst = internal::Get(px, py) | src;
+          break;
+        case AndPut:
+          dst = internal::Get(px, py) & src;
+          break;
+        case NotPut:
+          dst = ~src & 15;
+          break;
       }
       internal::Set(px, py, dst);
     }

@@ -14,18 +14,17 @@
 namespace graph {
 
 // --- drivers and modes -------------------------------------------------------
-constexpr int Detect = 0, CGA = 1, MCGA = 2, EGA = 3, EGA64 = 4, EGAMono = 5,
-              IBM8514 = 6, HercMono = 7, ATT400 = 8, VGA = 9, PC3270 = 10;
-constexpr int EGALo = 0, EGAHi = 1;                 // EGA: 640x200, 640x350
-constexpr int VGALo = 0, VGAMed = 1, VGAHi = 2;     // VGA: 640x200, 640x350, 640x480
+constexpr int Detect = 0, CGA = 1, MCGA = 2, EGA = 3, EGA64 = 4, EGAMono = 5, IBM8514 = 6,
+              HercMono = 7, ATT400 = 8, VGA = 9, PC3270 = 10;
+constexpr int EGALo = 0, EGAHi = 1;              // EGA: 640x200, 640x350
+constexpr int VGALo = 0, VGAMed = 1, VGAHi = 2;  // VGA: 640x200, 640x350, 640x480
 constexpr int CGAHi = 4;
 
 // --- result codes --------------------------------------------------------------
 constexpr int grOk = 0, grNoInitGraph = -1, grNotDetected = -2, grFileNotFound = -3,
               grInvalidDriver = -4, grNoLoadMem = -5, grNoScanMem = -6, grNoFloodMem = -7,
               grFontNotFound = -8, grNoFontMem = -9, grInvalidMode = -10, grError = -11,
-              grIOerror = -12, grInvalidFont = -13, grInvalidFontNum = -14,
-              grInvalidVersion = -18;
+              grIOerror = -12, grInvalidFont = -13, grInvalidFontNum = -14, grInvalidVersion = -18;
 
 // --- colours -------------------------------------------------------------------
 constexpr int Black = 0, Blue = 1, Green = 2, Cyan = 3, Red = 4, Magenta = 5, Brown = 6,
@@ -44,12 +43,12 @@ constexpr int CopyPut = 0, XORPut = 1, OrPut = 2, AndPut = 3, NotPut = 4;
 
 // --- fill patterns ---------------------------------------------------------------
 constexpr int EmptyFill = 0, SolidFill = 1, LineFill = 2, LtSlashFill = 3, SlashFill = 4,
-              BkSlashFill = 5, LtBkSlashFill = 6, HatchFill = 7, XHatchFill = 8,
-              InterleaveFill = 9, WideDotFill = 10, CloseDotFill = 11, UserFill = 12;
+              BkSlashFill = 5, LtBkSlashFill = 6, HatchFill = 7, XHatchFill = 8, InterleaveFill = 9,
+              WideDotFill = 10, CloseDotFill = 11, UserFill = 12;
 
 // --- text settings ---------------------------------------------------------------
 constexpr int DefaultFont = 0, TriplexFont = 1, SmallFont = 2, SansSerifFont = 3,
-              GothicFont = 4;  // 5-10: SCRI SIMP TSCR LCOM EURO BOLD from .CHR files
+              GothicFont = 4;             // 5-10: SCRI SIMP TSCR LCOM EURO BOLD from .CHR files
 constexpr int HorizDir = 0, VertDir = 1;  // vertical: a quarter turn counter-clockwise
 constexpr int LeftText = 0, CenterText = 1, RightText = 2;
 constexpr int BottomText = 0, TopText = 2;
@@ -117,7 +116,7 @@ void GraphDefaults();
 void CloseGraph();
 
 // --- screen and viewport -----------------------------------------------------------
-void ClearDevice();    // whole screen to the background colour, position (0, 0)
+void ClearDevice();  // whole screen to the background colour, position (0, 0)
 // Absolute corners; ignored (grError) when x1 or y1 < 0, x2 > 639, y2 > 349,
 // x2 < x1 or y2 < y1. Moves the current position to the viewport's origin.
 void SetViewPort(int x1, int y1, int x2, int y2, bool clip);
@@ -132,15 +131,15 @@ void MoveTo(int x, int y);
 void MoveRel(int dx, int dy);
 int GetX();
 int GetY();
-void LineTo(int x, int y);            // moves the current position to (x, y)
+void LineTo(int x, int y);  // moves the current position to (x, y)
 void LineRel(int dx, int dy);
-void Line(int x1, int y1, int x2, int y2);  // current position unchanged
+void Line(int x1, int y1, int x2, int y2);       // current position unchanged
 void Rectangle(int x1, int y1, int x2, int y2);  // top, right, bottom, left edges
 void DrawPoly(int n, const PointType* points);   // not closed by itself
 
 // --- filled shapes -------------------------------------------------------------------
-void Bar(int x1, int y1, int x2, int y2);        // fill settings, no outline
-void FillPoly(int n, const PointType* points);   // filled and outlined
+void Bar(int x1, int y1, int x2, int y2);       // fill settings, no outline
+void FillPoly(int n, const PointType* points);  // filled and outlined
 // Circle/Arc/PieSlice: radii r and r * 7750 / 10000 (the mode's aspect).
 void Circle(int x, int y, int r);
 void Arc(int x, int y, int start, int end, int r);
@@ -158,9 +157,9 @@ void PutPixel(int x, int y, int color);
 int GetPixel(int x, int y);
 
 // --- settings -------------------------------------------------------------------
-void SetColor(int color);     // low 8 bits kept
+void SetColor(int color);  // low 8 bits kept
 int GetColor();
-void SetBkColor(int color);   // ignored above 15
+void SetBkColor(int color);  // ignored above 15
 int GetBkColor();
 void SetWriteMode(int mode);  // 0 copy, 1 exclusive-or; other modes draw as copy
 // Ignored when style > 4 or thickness > 3; thickness 0 and 2 draw as 1.
@@ -184,7 +183,7 @@ void SetTextJustify(int horiz, int vert);
 void GetTextSettings(TextSettingsType& text);
 int TextHeight(const std::string& text);  // 8 for font 0 at size 1
 int TextWidth(const std::string& text);
-void OutText(const std::string& text);    // at the current position, which advances
+void OutText(const std::string& text);  // at the current position, which advances
 void OutTextXY(int x, int y, const std::string& text);
 
 // --- images ----------------------------------------------------------------------
@@ -194,7 +193,8 @@ void OutTextXY(int x, int y, const std::string& text);
 unsigned ImageSize(int x1, int y1, int x2, int y2);
 // The rectangle (corners in any order) into `buffer`; does nothing when the
 // buffer is shorter than the image needs.
-void GetImage(int x1, int y1, int x2, int y2, std::span<std::uint8_t> buffer);  // also nothing when ImageSize is 0
+void GetImage(int x1, int y1, int x2, int y2,
+              std::span<std::uint8_t> buffer);  // also nothing when ImageSize is 0
 // Draws the image with its top-left corner at (x, y) in mode 0-4 (modes above
 // 4 draw nothing). Clipped to the screen, not the viewport: nothing when the
 // left or top edge is off screen or the right edge passes x 639; rows below

@@ -3,9 +3,8 @@
 // bars, circles and arcs, so a few lines of command reading replay them;
 // the pictures must agree but for a small share of pixels (arcs and line
 // ends may round differently).
-#include <png.h>
-
 #include <gtest/gtest.h>
+#include <png.h>
 
 #include <filesystem>
 #include <fstream>
@@ -28,7 +27,10 @@ int Mega(const std::string& s, std::size_t at, int digits) {
   int v = 0;
   for (int i = 0; i < digits; ++i) {
     const char c = at + i < s.size() ? s[at + i] : '0';
-    v = v * 36 + (c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'Z' ? c - 'A' + 10 : c >= 'a' && c <= 'z' ? c - 'a' + 10 : 0);
+    v = v * 36 + (c >= '0' && c <= '9'   ? c - '0'
+                  : c >= 'A' && c <= 'Z' ? c - 'A' + 10
+                  : c >= 'a' && c <= 'z' ? c - 'a' + 10
+                                         : 0);
   }
   return v;
 }
@@ -44,26 +46,43 @@ void Replay(const std::string& scene) {
     if (cmd.empty()) continue;
     auto p = [&](int i) { return Mega(cmd, 1 + 2 * i, 2); };
     switch (cmd[0]) {
-      case 'c': SetColor(p(0)); break;
-      case '=': SetLineStyle(Mega(cmd, 1, 2), static_cast<std::uint16_t>(Mega(cmd, 3, 4)), Mega(cmd, 7, 2)); break;
-      case 'L': Line(p(0), p(1), p(2), p(3)); break;
-      case 'S': SetFillStyle(p(0), p(1)); break;
+      case 'c':
+        SetColor(p(0));
+        break;
+      case '=':
+        SetLineStyle(Mega(cmd, 1, 2), static_cast<std::uint16_t>(Mega(cmd, 3, 4)), Mega(cmd, 7, 2));
+        break;
+      case 'L':
+        Line(p(0), p(1), p(2), p(3));
+        break;
+      case 'S':
+        SetFillStyle(p(0), p(1));
+        break;
       case 's': {
         std::uint8_t rows[8];
         for (int i = 0; i < 8; ++i) rows[i] = static_cast<std::uint8_t>(p(i));
         SetFillPattern(rows, p(8));
         break;
       }
-      case 'B': Bar(p(0), p(1), p(2), p(3)); break;
+      case 'B':
+        Bar(p(0), p(1), p(2), p(3));
+        break;
       case 'Q': {
         PaletteType palette;
         for (int i = 0; i < 16; ++i) palette.colors[i] = static_cast<std::int8_t>(p(i));
         SetAllPalette(palette);
         break;
       }
-      case 'C': Circle(p(0), p(1), p(2)); break;
-      case 'F': FloodFill(p(0), p(1), p(2)); break;
-      case 'V': case 'O': Ellipse(p(0), p(1), p(2), p(3), p(4), p(5)); break;
+      case 'C':
+        Circle(p(0), p(1), p(2));
+        break;
+      case 'F':
+        FloodFill(p(0), p(1), p(2));
+        break;
+      case 'V':
+      case 'O':
+        Ellipse(p(0), p(1), p(2), p(3), p(4), p(5));
+        break;
     }
   }
 }
@@ -74,7 +93,8 @@ bool ReadPng(const std::filesystem::path& path, std::vector<std::uint8_t>& rgb) 
   if (!png_image_begin_read_from_file(&img, path.c_str())) return false;
   img.format = PNG_FORMAT_RGB;
   rgb.resize(PNG_IMAGE_SIZE(img));
-  const bool ok = png_image_finish_read(&img, nullptr, rgb.data(), 0, nullptr) && img.width == 640 && img.height == 350;
+  const bool ok = png_image_finish_read(&img, nullptr, rgb.data(), 0, nullptr) &&
+                  img.width == 640 && img.height == 350;
   png_image_free(&img);
   return ok;
 }
@@ -135,8 +155,9 @@ TEST_P(Corpus, AgreesWithTheReference) {
 // differently); the fill scenes' one pixel is the screen's last corner,
 // which the other renderer leaves out of its fills.
 INSTANTIATE_TEST_SUITE_P(Scenes, Corpus,
-                         ::testing::Values(Scene{"L_LINE", 0, 0}, Scene{"L_LINE2", 0, 0}, Scene{"S_FILL", 0, 0},
-                                           Scene{"F_FILL1", 1, 1}, Scene{"F_FILL2", 1, 1}, Scene{"C_WELL", 6000, 5},
+                         ::testing::Values(Scene{"L_LINE", 0, 0}, Scene{"L_LINE2", 0, 0},
+                                           Scene{"S_FILL", 0, 0}, Scene{"F_FILL1", 1, 1},
+                                           Scene{"F_FILL2", 1, 1}, Scene{"C_WELL", 6000, 5},
                                            Scene{"V_ARC", 4000, 5}),
                          [](const auto& info) { return std::string(info.param.name).erase(1, 1); });
 

@@ -32,7 +32,8 @@ constexpr std::uint8_t kFillPatterns[12][8] = {
 inline void SpanByte(int at, std::uint8_t mask, std::uint8_t ink, int fg, int bg) {
   for (int p = 0; p < 4; ++p) {
     std::uint8_t& b = Plane(p)[at];
-    const std::uint8_t on = static_cast<std::uint8_t>(((fg >> p) & 1 ? ink : 0) | ((bg >> p) & 1 ? ~ink : 0));
+    const std::uint8_t on =
+        static_cast<std::uint8_t>(((fg >> p) & 1 ? ink : 0) | ((bg >> p) & 1 ? ~ink : 0));
     b = static_cast<std::uint8_t>((b & ~mask) | (on & mask));
   }
 }
@@ -55,7 +56,8 @@ void FillSpan(int ay, int ax1, int ax2) {
   const int fg = s.fill.color & 15, bg = s.bk_color & 15;
   const int row = ay * kBytesPerRow;
   const int b1 = ax1 >> 3, b2 = ax2 >> 3;
-  const std::uint8_t m1 = 0xFF >> (ax1 & 7), m2 = static_cast<std::uint8_t>(0xFF << (7 - (ax2 & 7)));
+  const std::uint8_t m1 = 0xFF >> (ax1 & 7),
+                     m2 = static_cast<std::uint8_t>(0xFF << (7 - (ax2 & 7)));
   if (b1 == b2) return SpanByte(row + b1, m1 & m2, ink, fg, bg);
   SpanByte(row + b1, m1, ink, fg, bg);
   for (int b = b1 + 1; b < b2; ++b) SpanByte(row + b, 0xFF, ink, fg, bg);
@@ -67,7 +69,8 @@ namespace {
 // Bresenham from (x1, y1) to (x2, y2), ties rounded towards the start;
 // the pattern advances one bit per pixel, bit 0 first. Thick lines add a
 // pixel on each side across the line's main direction.
-void PatternLine(long x1, long y1, long x2, long y2, std::uint16_t pattern, bool thick, int color, bool xor_mode) {
+void PatternLine(long x1, long y1, long x2, long y2, std::uint16_t pattern, bool thick, int color,
+                 bool xor_mode) {
   const State& s = S();
   // Nothing of a line entirely outside the clip box can show.
   const long ox = s.view.x1, oy = s.view.y1;
@@ -93,7 +96,8 @@ void PatternLine(long x1, long y1, long x2, long y2, std::uint16_t pattern, bool
   // err0 - k*minor + n*major >= 0.
   const __int128 owed = static_cast<__int128>(first) * minor - err0;
   const long n = owed <= 0 ? 0 : static_cast<long>((owed + major - 1) / major);
-  long err = static_cast<long>(err0 - static_cast<__int128>(first) * minor + static_cast<__int128>(n) * major);
+  long err = static_cast<long>(err0 - static_cast<__int128>(first) * minor +
+                               static_cast<__int128>(n) * major);
   long x = steep ? x1 + sx * n : x1 + sx * first;
   long y = steep ? y1 + sy * first : y1 + sy * n;
   const auto plot = [&](long px, long py) {
@@ -104,8 +108,10 @@ void PatternLine(long x1, long y1, long x2, long y2, std::uint16_t pattern, bool
     if (pattern & (1u << (i & 15))) {
       plot(x, y);
       if (thick) {
-        if (steep) plot(x - 1, y), plot(x + 1, y);
-        else plot(x, y - 1), plot(x, y + 1);
+        if (steep)
+          plot(x - 1, y), plot(x + 1, y);
+        else
+          plot(x, y - 1), plot(x, y + 1);
       }
     }
     err -= minor;
@@ -141,7 +147,8 @@ void ScanFill(const std::vector<PointType>& pts) {
   const std::size_t n = pts.size();
   if (n < 2) return;
   long top = pts[0].y, bottom = pts[0].y;
-  for (const PointType& p : pts) top = std::min<long>(top, p.y), bottom = std::max<long>(bottom, p.y);
+  for (const PointType& p : pts)
+    top = std::min<long>(top, p.y), bottom = std::max<long>(bottom, p.y);
   const long ox = s.view.x1, oy = s.view.y1;
   top = std::max(top, s.cy1 - oy);
   bottom = std::min(bottom, s.cy2 - oy);
@@ -158,12 +165,14 @@ void ScanFill(const std::vector<PointType>& pts) {
       const long long num = static_cast<long long>(y - a.y) * (b.x - a.x);
       const long den = b.y - a.y;
       // Rounded to the nearest pixel.
-      const long long q = (2 * num + den) / (2LL * den) - ((2 * num + den) % (2LL * den) < 0 ? 1 : 0);
+      const long long q =
+          (2 * num + den) / (2LL * den) - ((2 * num + den) % (2LL * den) < 0 ? 1 : 0);
       xs.push_back(static_cast<long>(a.x + q));
     }
     std::sort(xs.begin(), xs.end());
     for (std::size_t i = 0; i + 1 < xs.size(); i += 2) {
-      const long l = std::max(xs[i] + ox, static_cast<long>(s.cx1)), r = std::min(xs[i + 1] + ox, static_cast<long>(s.cx2));
+      const long l = std::max(xs[i] + ox, static_cast<long>(s.cx1)),
+                 r = std::min(xs[i + 1] + ox, static_cast<long>(s.cx2));
       if (l <= r) FillSpan(static_cast<int>(y + oy), static_cast<int>(l), static_cast<int>(r));
     }
   }
@@ -176,8 +185,10 @@ void ScanFill(const std::vector<PointType>& pts) {
 std::vector<PointType> Quadrant(long rx, long ry) {
   std::vector<PointType> out;
   if (rx <= 0 || ry <= 0) {
-    if (rx <= 0) for (long y = std::max(ry, 0L); y >= 0; --y) out.push_back({0, static_cast<int>(y)});
-    else for (long x = 0; x <= rx; ++x) out.push_back({static_cast<int>(x), 0});
+    if (rx <= 0)
+      for (long y = std::max(ry, 0L); y >= 0; --y) out.push_back({0, static_cast<int>(y)});
+    else
+      for (long x = 0; x <= rx; ++x) out.push_back({static_cast<int>(x), 0});
     return out;
   }
   const long long a2 = static_cast<long long>(rx) * rx, b2 = static_cast<long long>(ry) * ry;
@@ -218,7 +229,8 @@ constexpr double kPi = 3.14159265358979323846;
 // Angle in degrees [0, 360) of outline offset (dx, dy) (y down) on the
 // ellipse's parameter circle.
 double AngleOf(long dx, long dy, long rx, long ry) {
-  double a = std::atan2(-static_cast<double>(dy) * std::max(rx, 1L), static_cast<double>(dx) * std::max(ry, 1L)) *
+  double a = std::atan2(-static_cast<double>(dy) * std::max(rx, 1L),
+                        static_cast<double>(dx) * std::max(ry, 1L)) *
              180.0 / kPi;
   if (a < 0) a += 360.0;
   return a;
@@ -227,7 +239,9 @@ double AngleOf(long dx, long dy, long rx, long ry) {
 struct Span {
   double start, end;  // degrees, start in [0, 360), end >= start
   bool full;
-  bool Has(double a) const { return full || (a >= start && a <= end) || (a + 360.0 >= start && a + 360.0 <= end); }
+  bool Has(double a) const {
+    return full || (a >= start && a <= end) || (a + 360.0 >= start && a + 360.0 <= end);
+  }
 };
 
 Span AngleSpan(int start, int end) {
@@ -249,7 +263,8 @@ void ArcOutline(int cx, int cy, const Span& sp, long rx, long ry) {
   const bool thick = s.line.thickness == ThickWidth;
   const int color = s.color & 15;
   const long ox = s.view.x1, oy = s.view.y1;
-  if (cx + ox + rx + 1 < s.cx1 || cx + ox - rx - 1 > s.cx2 || cy + oy + ry + 1 < s.cy1 || cy + oy - ry - 1 > s.cy2)
+  if (cx + ox + rx + 1 < s.cx1 || cx + ox - rx - 1 > s.cx2 || cy + oy + ry + 1 < s.cy1 ||
+      cy + oy - ry - 1 > s.cy2)
     return;
   const std::vector<PointType> q = Quadrant(rx, ry);
   auto dot = [&](long px, long py) {
@@ -271,7 +286,8 @@ void ArcOutline(int cx, int cy, const Span& sp, long rx, long ry) {
 
 PointType ArcPoint(int cx, int cy, double deg, long rx, long ry) {
   const double r = deg * kPi / 180.0;
-  return {static_cast<int>(cx + std::lround(std::cos(r) * rx)), static_cast<int>(cy - std::lround(std::sin(r) * ry))};
+  return {static_cast<int>(cx + std::lround(std::cos(r) * rx)),
+          static_cast<int>(cy - std::lround(std::sin(r) * ry))};
 }
 
 // Fills the sector between the angles with the fill settings.
@@ -335,7 +351,8 @@ void Rectangle(int x1, int y1, int x2, int y2) {
 void DrawPoly(int n, const PointType* points) {
   if (n < 1 || points == nullptr) return;
   if (n == 1) return internal::DrawLine(points[0].x, points[0].y, points[0].x, points[0].y);
-  for (int i = 0; i + 1 < n; ++i) internal::DrawLine(points[i].x, points[i].y, points[i + 1].x, points[i + 1].y);
+  for (int i = 0; i + 1 < n; ++i)
+    internal::DrawLine(points[i].x, points[i].y, points[i + 1].x, points[i + 1].y);
 }
 
 void Bar(int x1, int y1, int x2, int y2) {
@@ -357,7 +374,8 @@ void FillPoly(int n, const PointType* points) {
   if (n > kMaxPoints) return internal::Fail(grNoScanMem);
   std::vector<PointType> pts(points, points + n);
   // Coordinates far outside the screen would only overflow the arithmetic.
-  for (PointType& p : pts) p.x = std::clamp(p.x, -32768, 32767), p.y = std::clamp(p.y, -32768, 32767);
+  for (PointType& p : pts)
+    p.x = std::clamp(p.x, -32768, 32767), p.y = std::clamp(p.y, -32768, 32767);
   internal::ScanFill(pts);
   DrawPoly(n, pts.data());
   internal::DrawLine(pts[n - 1].x, pts[n - 1].y, pts[0].x, pts[0].y);
@@ -365,7 +383,9 @@ void FillPoly(int n, const PointType* points) {
 
 void Circle(int x, int y, int r) { Arc(x, y, 0, 360, r); }
 
-void Arc(int x, int y, int start, int end, int r) { Ellipse(x, y, start, end, r, static_cast<int>(internal::AspectY(r))); }
+void Arc(int x, int y, int start, int end, int r) {
+  Ellipse(x, y, start, end, r, static_cast<int>(internal::AspectY(r)));
+}
 
 void PieSlice(int x, int y, int start, int end, int r) {
   Sector(x, y, start, end, r, static_cast<int>(internal::AspectY(r)));
@@ -388,7 +408,8 @@ void Sector(int x, int y, int start, int end, int xr, int yr) {
   if (sp.full) return;
   // The two radii in solid lines of the current thickness and colour.
   const internal::State& s = S();
-  const PointType a = internal::ArcPoint(x, y, sp.start, rx, ry), b = internal::ArcPoint(x, y, sp.end, rx, ry);
+  const PointType a = internal::ArcPoint(x, y, sp.start, rx, ry),
+                  b = internal::ArcPoint(x, y, sp.end, rx, ry);
   const std::uint16_t saved = s.line_pattern;
   const int saved_mode = s.write_mode;
   S().line_pattern = 0xFFFF;
@@ -415,13 +436,16 @@ void FloodFill(int x, int y, int border) {
   // Map: 0 open, 1 border, 2 inside.
   static std::vector<std::uint8_t> map;
   map.assign(kWidth * kHeight, 0);
-  const std::uint8_t want[4] = {static_cast<std::uint8_t>(border & 1 ? 0xFF : 0), static_cast<std::uint8_t>(border & 2 ? 0xFF : 0),
-                                static_cast<std::uint8_t>(border & 4 ? 0xFF : 0), static_cast<std::uint8_t>(border & 8 ? 0xFF : 0)};
+  const std::uint8_t want[4] = {static_cast<std::uint8_t>(border & 1 ? 0xFF : 0),
+                                static_cast<std::uint8_t>(border & 2 ? 0xFF : 0),
+                                static_cast<std::uint8_t>(border & 4 ? 0xFF : 0),
+                                static_cast<std::uint8_t>(border & 8 ? 0xFF : 0)};
   for (int py = s.cy1; py <= s.cy2; ++py)
     for (int b = s.cx1 >> 3; b <= s.cx2 >> 3; ++b) {
       const int at = py * internal::kBytesPerRow + b;
       std::uint8_t match = 0xFF;
-      for (int p = 0; p < 4; ++p) match &= static_cast<std::uint8_t>(~(internal::Plane(p)[at] ^ want[p]));
+      for (int p = 0; p < 4; ++p)
+        match &= static_cast<std::uint8_t>(~(internal::Plane(p)[at] ^ want[p]));
       if (!match) continue;
       for (int i = 0; i < 8; ++i)
         if (match & (0x80 >> i)) map[py * kWidth + b * 8 + i] = 1;

@@ -16,11 +16,11 @@ struct State {
   int result = grOk;
   std::string file_name;  // driver or font file named by the last error
   int previous_mode = pc::video::kModeText;
-  std::string path;       // InitGraph's folder for font and driver files
+  std::string path;  // InitGraph's folder for font and driver files
 
   ViewPortType view;
   int cx1 = 0, cy1 = 0, cx2 = kWidth - 1, cy2 = kHeight - 1;  // absolute clip box
-  int x = 0, y = 0;  // current position, viewport-relative
+  int x = 0, y = 0;                                           // current position, viewport-relative
 
   int color = White, bk_color = Black, write_mode = CopyPut;
   LineSettingsType line;

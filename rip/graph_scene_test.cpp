@@ -1,9 +1,8 @@
 // One scene with every primitive, rendered as the display shows it and
 // written to graph_scene.png in the temporary folder for review by eye.
 // It also checks that a few landmarks of the scene came out as drawn.
-#include <png.h>
-
 #include <gtest/gtest.h>
+#include <png.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -33,7 +32,8 @@ bool WritePng(const char* path, const pc::video::Image& img) {
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_write_info(png, info);
   for (int y = 0; y < img.height; ++y)
-    png_write_row(png, const_cast<png_bytep>(&img.rgb[static_cast<std::size_t>(y) * img.width * 3]));
+    png_write_row(png,
+                  const_cast<png_bytep>(&img.rgb[static_cast<std::size_t>(y) * img.width * 3]));
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);
   return std::fclose(f) == 0;
@@ -138,10 +138,10 @@ TEST(GraphScene, EveryPrimitiveOnOneScreen) {
   EXPECT_TRUE(WritePng(shot.c_str(), img)) << shot;
   const auto vram = pc::video::DumpVram(frame);
   ASSERT_EQ(vram.size(), 640u * 350u);
-  EXPECT_EQ(vram[10 * 640 + 10], 9);        // solid line start
-  EXPECT_EQ(vram[160 * 640 + 105], 15);     // circle's right edge
-  EXPECT_EQ(vram[309 * 640 + 600], 0);      // above the clipped viewport
-  EXPECT_EQ(vram[330 * 640 + 570], 1);      // inside the clipped filled ellipse
+  EXPECT_EQ(vram[10 * 640 + 10], 9);     // solid line start
+  EXPECT_EQ(vram[160 * 640 + 105], 15);  // circle's right edge
+  EXPECT_EQ(vram[309 * 640 + 600], 0);   // above the clipped viewport
+  EXPECT_EQ(vram[330 * 640 + 570], 1);   // inside the clipped filled ellipse
   CloseGraph();
 }
 

@@ -41,7 +41,8 @@ class Graph : public ::testing::Test {
     pc::config() = pc::Config{};
     pc::ResetMachine();
     ASSERT_GE(RegisterBGIdriver(EgaVgaDriver()), 0);
-    for (auto image : {GothicFontImage(), SansSerifFontImage(), SmallFontImage(), TriplexFontImage()})
+    for (auto image :
+         {GothicFontImage(), SansSerifFontImage(), SmallFontImage(), TriplexFontImage()})
       ASSERT_GE(RegisterBGIfont(image), 0);
     int driver = VGA, mode = VGAMed;
     InitGraph(driver, mode, "");
@@ -62,7 +63,8 @@ TEST_F(Graph, InitGraphSetsMode10hAndDefaults) {
   EXPECT_EQ(text.font, DefaultFont);
   EXPECT_EQ(text.charsize, 1);
   EXPECT_EQ(text.vert, TopText);
-  const std::array<std::uint8_t, 16> palette = {0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63};
+  const std::array<std::uint8_t, 16> palette = {0,  1,  2,  3,  4,  5,  20, 7,
+                                                56, 57, 58, 59, 60, 61, 62, 63};
   EXPECT_EQ(pc::video::AttributePalette(), palette);
   CloseGraph();
   EXPECT_EQ(pc::video::Mode(), pc::video::kModeText);
@@ -126,7 +128,9 @@ TEST_F(Graph, CircleKeepsTheAspectRatio) {
   int top = H, bottom = -1, left = W, right = -1;
   for (int y = 0; y < H; ++y)
     for (int x = 0; x < W; ++x)
-      if (At(x, y)) top = std::min(top, y), bottom = std::max(bottom, y), left = std::min(left, x), right = std::max(right, x);
+      if (At(x, y))
+        top = std::min(top, y), bottom = std::max(bottom, y), left = std::min(left, x),
+        right = std::max(right, x);
   EXPECT_EQ(top, 98);
   EXPECT_EQ(bottom, 252);
   EXPECT_EQ(left, 220);
@@ -189,17 +193,19 @@ TEST_F(Graph, LineStylesRunBitZeroFirst) {
     int style;
     std::uint16_t user;
     std::uint16_t bits;
-  } cases[] = {{SolidLn, 0, 0xFFFF}, {DottedLn, 0, 0xCCCC}, {CenterLn, 0, 0xFC78},
+  } cases[] = {{SolidLn, 0, 0xFFFF},  {DottedLn, 0, 0xCCCC},       {CenterLn, 0, 0xFC78},
                {DashedLn, 0, 0xF8F8}, {UserBitLn, 0x0001, 0x0001}, {UserBitLn, 0x8421, 0x8421}};
   int y = 10;
   for (const Case& c : cases) {
     SetLineStyle(c.style, c.user, NormWidth);
     Line(5, y, 5 + 39, y);
     for (int i = 0; i < 40; ++i)
-      EXPECT_EQ(At(5 + i, y) != 0, ((c.bits >> (i & 15)) & 1) != 0) << "style " << c.style << " pixel " << i;
+      EXPECT_EQ(At(5 + i, y) != 0, ((c.bits >> (i & 15)) & 1) != 0)
+          << "style " << c.style << " pixel " << i;
     // Vertical lines walk the pattern the same way.
     Line(300 + y, 100, 300 + y, 139);
-    for (int i = 0; i < 40; ++i) EXPECT_EQ(At(300 + y, 100 + i) != 0, ((c.bits >> (i & 15)) & 1) != 0);
+    for (int i = 0; i < 40; ++i)
+      EXPECT_EQ(At(300 + y, 100 + i) != 0, ((c.bits >> (i & 15)) & 1) != 0);
     y += 10;
   }
 }
@@ -274,8 +280,10 @@ TEST_F(Graph, FillPatternsPutTheirBitsOnScreen) {
   SetBkColor(2);
   for (int n = 0; n <= 12; ++n) {
     const std::uint8_t user[8] = {0x12, 0x34, 0x56, 0x78, 0x9A, 0xBC, 0xDE, 0xF0};
-    if (n == 12) SetFillPattern(user, 11);
-    else SetFillStyle(n, 11);
+    if (n == 12)
+      SetFillPattern(user, 11);
+    else
+      SetFillStyle(n, 11);
     const int x0 = 3 + n * 40, y0 = 5;  // not on a byte boundary: the pattern is screen-aligned
     Bar(x0, y0, x0 + 20, y0 + 20);
     const std::uint8_t* rows = n == 12 ? user : kRows[n];
@@ -335,7 +343,11 @@ TEST_F(Graph, EveryPrimitiveIsClippedToTheViewport) {
   icon[0] = 143, icon[1] = 1, icon[2] = 99, icon[3] = 0;  // 400 x 100, all colour 15
   const std::vector<std::pair<const char*, std::function<void()>>> prims = {
       {"Line", [] { Line(-50, -50, 500, 300); }},
-      {"LineTo", [] { MoveTo(-10, 40); LineTo(900, 40); }},
+      {"LineTo",
+       [] {
+         MoveTo(-10, 40);
+         LineTo(900, 40);
+       }},
       {"Rectangle", [] { Rectangle(-5, -5, 50, 150); }},
       {"Bar", [] { Bar(-20, -20, 300, 300); }},
       {"DrawPoly", [&] { DrawPoly(3, poly); }},
@@ -347,13 +359,43 @@ TEST_F(Graph, EveryPrimitiveIsClippedToTheViewport) {
       {"FillEllipse", [] { FillEllipse(50, 50, 120, 70); }},
       {"Sector", [] { Sector(90, 90, 45, 300, 150, 90); }},
       {"FloodFill", [] { FloodFill(50, 50, 14); }},
-      {"PutPixel", [] { PutPixel(-1, 5, 15); PutPixel(100, 5, 15); PutPixel(30, 30, 15); }},
-      {"OutTextXY font 0", [] { SetTextStyle(0, 0, 4); OutTextXY(60, 60, "WXYZ"); }},
-      {"OutTextXY stroked", [] { SetTextStyle(1, 0, 10); OutTextXY(-20, -10, "Wide text"); }},
-      {"OutTextXY vertical", [] { SetTextStyle(3, 1, 6); OutTextXY(40, -30, "Upwards"); }},
-      {"ClearViewPort", [] { SetBkColor(3); ClearViewPort(); }},
-      {"thick lines", [] { SetLineStyle(SolidLn, 0, ThickWidth); Rectangle(0, 0, 99, 99); Circle(50, 50, 50); }},
-      {"user fill", [&] { SetFillPattern(user, 13); Bar(-5, -5, 200, 200); }},
+      {"PutPixel",
+       [] {
+         PutPixel(-1, 5, 15);
+         PutPixel(100, 5, 15);
+         PutPixel(30, 30, 15);
+       }},
+      {"OutTextXY font 0",
+       [] {
+         SetTextStyle(0, 0, 4);
+         OutTextXY(60, 60, "WXYZ");
+       }},
+      {"OutTextXY stroked",
+       [] {
+         SetTextStyle(1, 0, 10);
+         OutTextXY(-20, -10, "Wide text");
+       }},
+      {"OutTextXY vertical",
+       [] {
+         SetTextStyle(3, 1, 6);
+         OutTextXY(40, -30, "Upwards");
+       }},
+      {"ClearViewPort",
+       [] {
+         SetBkColor(3);
+         ClearViewPort();
+       }},
+      {"thick lines",
+       [] {
+         SetLineStyle(SolidLn, 0, ThickWidth);
+         Rectangle(0, 0, 99, 99);
+         Circle(50, 50, 50);
+       }},
+      {"user fill",
+       [&] {
+         SetFillPattern(user, 13);
+         Bar(-5, -5, 200, 200);
+       }},
   };
   for (const auto& [name, draw] : prims) {
     GraphDefaults();
@@ -366,8 +408,10 @@ TEST_F(Graph, EveryPrimitiveIsClippedToTheViewport) {
     for (int y = 0; y < H; ++y)
       for (int x = 0; x < W; ++x) {
         const bool in = x >= 200 && x <= 299 && y >= 100 && y <= 199;
-        if (in) inside += At(x, y) != 0;
-        else ASSERT_EQ(At(x, y), 0) << name << " drew at " << x << "," << y;
+        if (in)
+          inside += At(x, y) != 0;
+        else
+          ASSERT_EQ(At(x, y), 0) << name << " drew at " << x << "," << y;
       }
     EXPECT_GT(inside, 0) << name;
   }
@@ -384,8 +428,9 @@ TEST_F(Graph, ClippedLinesKeepTheirPixelsAndPattern) {
   struct Case {
     int x1, y1, x2, y2;
     int style;
-  } cases[] = {{-300, -200, 900, 500, SolidLn},  {900, 20, -300, 330, CenterLn}, {250, -400, 260, 800, DottedLn},
-               {640, 349, 0, 0, DashedLn},       {-5000, 170, 5000, 180, CenterLn}, {100, 100, 100, 100, SolidLn}};
+  } cases[] = {{-300, -200, 900, 500, SolidLn},   {900, 20, -300, 330, CenterLn},
+               {250, -400, 260, 800, DottedLn},   {640, 349, 0, 0, DashedLn},
+               {-5000, 170, 5000, 180, CenterLn}, {100, 100, 100, 100, SolidLn}};
   for (const Case& c : cases) {
     SetLineStyle(c.style, 0, NormWidth);
     ClearDevice();
@@ -397,7 +442,8 @@ TEST_F(Graph, ClippedLinesKeepTheirPixelsAndPattern) {
     for (int y = 0; y < H; ++y)
       for (int x = 0; x < W; ++x) {
         const bool in = x >= 90 && x <= 310 && y >= 60 && y <= 250;
-        ASSERT_EQ(At(x, y), in ? whole[y * W + x] : 0) << c.x1 << "," << c.y1 << " at " << x << "," << y;
+        ASSERT_EQ(At(x, y), in ? whole[y * W + x] : 0)
+            << c.x1 << "," << c.y1 << " at " << x << "," << y;
       }
     SetViewPort(0, 0, 639, 349, true);
   }
@@ -413,7 +459,8 @@ TEST_F(Graph, PutImageIsClippedToTheScreen) {
   struct Case {
     int x, y;
     int rows;  // rows drawn, 0 = nothing
-  } cases[] = {{600, 0, 0}, {540, 0, 100}, {0, 300, 50}, {-1, 0, 0}, {0, -1, 0}, {0, 349, 1}, {0, 350, 0}};
+  } cases[] = {{600, 0, 0}, {540, 0, 100}, {0, 300, 50}, {-1, 0, 0},
+               {0, -1, 0},  {0, 349, 1},   {0, 350, 0}};
   for (const Case& c : cases) {
     ClearDevice();
     PutImage(c.x, c.y, image, CopyPut);
@@ -435,11 +482,12 @@ TEST(GraphImage, ImageSizeLimits) {
   struct Case {
     int x1, y1, x2, y2;
     unsigned size;
-  } cases[] = {{0, 0, 639, 204, 0},     {0, 0, 639, 199, 64006}, {0, 0, 0, 0, 10},
-               {0, 0, 7, 0, 10},        {0, 0, 8, 0, 14},        {7, 3, 0, 0, 22},
-               {639, 349, 0, 0, 0},     {0, 0, 639, 203, 65286}};
+  } cases[] = {{0, 0, 639, 204, 0}, {0, 0, 639, 199, 64006}, {0, 0, 0, 0, 10},
+               {0, 0, 7, 0, 10},    {0, 0, 8, 0, 14},        {7, 3, 0, 0, 22},
+               {639, 349, 0, 0, 0}, {0, 0, 639, 203, 65286}};
   for (const Case& c : cases)
-    EXPECT_EQ(ImageSize(c.x1, c.y1, c.x2, c.y2), c.size) << c.x1 << "," << c.y1 << "," << c.x2 << "," << c.y2;
+    EXPECT_EQ(ImageSize(c.x1, c.y1, c.x2, c.y2), c.size)
+        << c.x1 << "," << c.y1 << "," << c.x2 << "," << c.y2;
 }
 
 TEST_F(Graph, GetImagePutImageRoundTripPerMode) {
@@ -464,7 +512,8 @@ TEST_F(Graph, GetImagePutImageRoundTripPerMode) {
     PutImage(300, 200, buf, c.mode);
     for (int y = 0; y < 40; ++y)
       for (int x = 0; x < 45; ++x)
-        ASSERT_EQ(At(300 + x, 200 + y), c.expect(At(3 + x, 5 + y), (x * 3 + y) % 16)) << "mode " << c.mode;
+        ASSERT_EQ(At(300 + x, 200 + y), c.expect(At(3 + x, 5 + y), (x * 3 + y) % 16))
+            << "mode " << c.mode;
   }
   // A buffer too short for the rectangle is left alone.
   std::vector<std::uint8_t> small(20, 0xAB);
@@ -497,8 +546,10 @@ TEST_F(Graph, FloodFillOfAMazeWithAPattern) {
   Rectangle(100, 50, 400, 300);
   for (int i = 1; i < 10; ++i) {
     const int y = 50 + i * 22;
-    if (i % 2) Line(100, y, 380, y);
-    else Line(120, y, 400, y);
+    if (i % 2)
+      Line(100, y, 380, y);
+    else
+      Line(120, y, 400, y);
   }
   Line(100, 270, 400, 270);  // seals the last room
   // Something of another colour inside: it is filled over, it does not bound.
@@ -533,20 +584,20 @@ TEST_F(Graph, FloodFillDoesNotClimbThroughTheEdgeColumns) {
   // Walls across the screen leave one-pixel gaps: at the left edge, in the
   // middle, at the right edge; and, in the viewport, at its edge.
   SetColor(15);
-  Line(1, 50, 639, 50);     // gap at x 0
-  Line(0, 100, 638, 100);   // gap at x 639
-  Line(0, 150, 300, 150);   // gap at x 301
+  Line(1, 50, 639, 50);    // gap at x 0
+  Line(0, 100, 638, 100);  // gap at x 639
+  Line(0, 150, 300, 150);  // gap at x 301
   Line(302, 150, 639, 150);
   SetFillStyle(SolidFill, 4);
   FloodFill(320, 75, 15);
   EXPECT_EQ(At(320, 75), 4);
-  EXPECT_EQ(At(0, 75), 4);      // the edge columns themselves are filled
+  EXPECT_EQ(At(0, 75), 4);  // the edge columns themselves are filled
   EXPECT_EQ(At(639, 75), 4);
-  EXPECT_EQ(At(0, 50), 0);      // but not climbed through
+  EXPECT_EQ(At(0, 50), 0);  // but not climbed through
   EXPECT_EQ(At(320, 25), 0);
   EXPECT_EQ(At(639, 100), 0);
   EXPECT_EQ(At(320, 125), 0);
-  FloodFill(320, 125, 15);      // the middle gap does let it through
+  FloodFill(320, 125, 15);  // the middle gap does let it through
   EXPECT_EQ(At(301, 150), 4);
   EXPECT_EQ(At(320, 200), 4);
   // Along the top and bottom rows a gap is passed sideways.
@@ -618,7 +669,9 @@ TEST_F(Graph, UnavailableFontsFallBackToTheBitmapFont) {
   struct Case {
     int font, direction;
     int code;
-  } cases[] = {{5, HorizDir, grFontNotFound}, {10, VertDir, grFontNotFound}, {11, HorizDir, grInvalidFontNum}};
+  } cases[] = {{5, HorizDir, grFontNotFound},
+               {10, VertDir, grFontNotFound},
+               {11, HorizDir, grInvalidFontNum}};
   for (const Case& c : cases) {
     SetTextStyle(c.font, c.direction, 4);
     TextSettingsType t;

@@ -22,14 +22,16 @@ namespace graph {
 
 std::span<const std::uint8_t> TriplexFontImage() { return {fontdata::kTRIP, fontdata::kTRIPSize}; }
 std::span<const std::uint8_t> SmallFontImage() { return {fontdata::kLITT, fontdata::kLITTSize}; }
-std::span<const std::uint8_t> SansSerifFontImage() { return {fontdata::kSANS, fontdata::kSANSSize}; }
+std::span<const std::uint8_t> SansSerifFontImage() {
+  return {fontdata::kSANS, fontdata::kSANSSize};
+}
 std::span<const std::uint8_t> GothicFontImage() { return {fontdata::kGOTH, fontdata::kGOTHSize}; }
 
 namespace {
 
 constexpr int kLastFont = 10;
-constexpr std::array<const char*, kLastFont + 1> kFontNames = {"", "TRIP", "LITT", "SANS", "GOTH", "SCRI",
-                                                               "SIMP", "TSCR", "LCOM", "EURO", "BOLD"};
+constexpr std::array<const char*, kLastFont + 1> kFontNames = {
+    "", "TRIP", "LITT", "SANS", "GOTH", "SCRI", "SIMP", "TSCR", "LCOM", "EURO", "BOLD"};
 // Stroked-font magnification per character size 1-10 (size 4 is the
 // font's own units).
 constexpr int kMul[11] = {1, 3, 2, 3, 1, 4, 5, 2, 5, 3, 4};
@@ -64,7 +66,8 @@ std::optional<std::vector<std::uint8_t>> ReadFontFile(const std::string& name) {
     std::error_code ec;
     for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
       std::string host = entry.path().filename().string();
-      std::transform(host.begin(), host.end(), host.begin(), [](unsigned char c) { return std::toupper(c); });
+      std::transform(host.begin(), host.end(), host.begin(),
+                     [](unsigned char c) { return std::toupper(c); });
       if (host != name || !entry.is_regular_file(ec)) continue;
       std::ifstream in(entry.path(), std::ios::binary);
       std::vector<std::uint8_t> data(kMaxFontFile);
@@ -139,9 +142,9 @@ int RegisterBGIfont(std::span<const std::uint8_t> image) {
     internal::Fail(grInvalidFontNum);
     return grInvalidFontNum;
   }
-  const bool in_use = current != nullptr &&
-                      ((registered[number] && current == &*registered[number]) ||
-                       (file_font && file_font_number == number && current == &*file_font));
+  const bool in_use =
+      current != nullptr && ((registered[number] && current == &*registered[number]) ||
+                             (file_font && file_font_number == number && current == &*file_font));
   registered[number] = std::move(font);
   if (file_font_number == number) {
     file_font.reset();
@@ -170,7 +173,8 @@ void SetTextStyle(int font, int direction, int size) {
 }
 
 void SetTextJustify(int horiz, int vert) {
-  if (horiz < LeftText || horiz > RightText || vert < BottomText || vert > TopText) return internal::Fail(grError);
+  if (horiz < LeftText || horiz > RightText || vert < BottomText || vert > TopText)
+    return internal::Fail(grError);
   internal::S().text.horiz = horiz;
   internal::S().text.vert = vert;
 }
@@ -254,7 +258,8 @@ void StrokedText(const Layout& lay, const chr::Font& f, const std::string& text,
       long nx, ny;
       lay.Map(sc.Of(pen + st.x), sc.Of(f.cap - st.y), nx, ny);
       if (st.op == chr::Op::Draw)
-        internal::DrawLine(static_cast<int>(cx), static_cast<int>(cy), static_cast<int>(nx), static_cast<int>(ny));
+        internal::DrawLine(static_cast<int>(cx), static_cast<int>(cy), static_cast<int>(nx),
+                           static_cast<int>(ny));
       cx = nx, cy = ny;
     }
     pen += g->width;
@@ -280,8 +285,10 @@ void OutTextXY(int x, int y, const std::string& text) {
     lay.x -= static_cast<int>(dv);
     lay.y += static_cast<int>(du);
   }
-  if (current == nullptr) BitmapText(lay, text, t.charsize);
-  else StrokedText(lay, *current, text, ScaleOf(t));
+  if (current == nullptr)
+    BitmapText(lay, text, t.charsize);
+  else
+    StrokedText(lay, *current, text, ScaleOf(t));
 }
 
 void OutText(const std::string& text) {

@@ -11,8 +11,8 @@
 namespace rip {
 namespace {
 
-std::uint16_t Color = 0;             // outlives every scene
-std::vector<std::uint8_t> Image;     // the clipboard; empty when it holds none
+std::uint16_t Color = 0;          // outlives every scene
+std::vector<std::uint8_t> Image;  // the clipboard; empty when it holds none
 
 constexpr int kMaxPoints = 200;
 graph::PointType Points[kMaxPoints + 1];
@@ -20,8 +20,9 @@ graph::PointType Points[kMaxPoints + 1];
 constexpr unsigned kImageLimit = 65535;
 
 // A directory search that allows every attribute.
-constexpr std::uint8_t kAnyAttribute = pc::dos::kAttrReadOnly | pc::dos::kAttrHidden | pc::dos::kAttrSystem |
-                                       pc::dos::kAttrVolume | pc::dos::kAttrDirectory | pc::dos::kAttrArchive;
+constexpr std::uint8_t kAnyAttribute = pc::dos::kAttrReadOnly | pc::dos::kAttrHidden |
+                                       pc::dos::kAttrSystem | pc::dos::kAttrVolume |
+                                       pc::dos::kAttrDirectory | pc::dos::kAttrArchive;
 
 // Control points of the curve being drawn.
 double Bx[4], By[4];
@@ -29,7 +30,8 @@ double Bx[4], By[4];
 graph::PointType BezierPoint(double t) {
   const double u = 1 - t;
   const auto at = [&](const double* v) {
-    return static_cast<int>(v[0] * u * u * u + 3 * v[1] * t * u * u + 3 * v[2] * t * t * u + v[3] * t * t * t);
+    return static_cast<int>(v[0] * u * u * u + 3 * v[1] * t * u * u + 3 * v[2] * t * t * u +
+                            v[3] * t * t * t);
   };
   return {at(Bx), at(By)};
 }
@@ -100,8 +102,10 @@ void DrawRipPolygon(std::string_view command, bool fill, bool close, int count) 
   }
   int n = count;
   if (close) Points[n++] = Points[0];
-  if (fill) graph::FillPoly(n, Points);
-  else graph::DrawPoly(n, Points);
+  if (fill)
+    graph::FillPoly(n, Points);
+  else
+    graph::DrawPoly(n, Points);
 }
 
 void DrawBezier(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4, int count) {
@@ -158,43 +162,102 @@ void ExecuteRipCommand(std::string_view command) {
   const RipCommand c = ParseRipCommand(command);
   const auto& a = c.args;
   switch (c.op) {
-    case RipOp::None: break;
-    case RipOp::ResetWindows: ResetRipWindows(); break;
-    case RipOp::WriteMode: graph::SetWriteMode(a[0]); break;
-    case RipOp::FillStyle: graph::SetFillStyle(a[0], a[1]); break;
-    case RipOp::EraseView: graph::ClearViewPort(); break;
-    case RipOp::ViewPort: graph::SetViewPort(a[0], a[1], a[2], a[3], true); break;
+    case RipOp::None:
+      break;
+    case RipOp::ResetWindows:
+      ResetRipWindows();
+      break;
+    case RipOp::WriteMode:
+      graph::SetWriteMode(a[0]);
+      break;
+    case RipOp::FillStyle:
+      graph::SetFillStyle(a[0], a[1]);
+      break;
+    case RipOp::EraseView:
+      graph::ClearViewPort();
+      break;
+    case RipOp::ViewPort:
+      graph::SetViewPort(a[0], a[1], a[2], a[3], true);
+      break;
     case RipOp::Color:
       Color = static_cast<std::uint16_t>(a[0]);
       graph::SetColor(a[0]);
       break;
-    case RipOp::FontStyle: graph::SetTextStyle(a[0], a[1], a[2]); break;
-    case RipOp::FillPattern: SetPattern(c); break;
-    case RipOp::SetPalette: SetPaletteAll(c); break;
-    case RipOp::TextXY: graph::OutTextXY(a[0], a[1], std::string(c.text)); break;
-    case RipOp::Fill: graph::FloodFill(a[0], a[1], a[2]); break;
-    case RipOp::Circle: graph::Circle(a[0], a[1], a[2]); break;
-    case RipOp::Bar: graph::Bar(a[0], a[1], a[2], a[3]); break;
-    case RipOp::Arc: graph::Arc(a[0], a[1], a[2], a[3], a[4]); break;
-    case RipOp::PieSlice: graph::PieSlice(a[0], a[1], a[2], a[3], a[4]); break;
-    case RipOp::OvalPieSlice: graph::Sector(a[0], a[1], a[2], a[3], a[4], a[5]); break;
-    case RipOp::Line: graph::Line(a[0], a[1], a[2], a[3]); break;
-    case RipOp::Rectangle: graph::Rectangle(a[0], a[1], a[2], a[3]); break;
-    case RipOp::FilledOval: graph::FillEllipse(a[0], a[1], a[2], a[3]); break;
-    case RipOp::Oval: graph::Ellipse(a[0], a[1], a[2], a[3], a[4], a[5]); break;
-    case RipOp::Polygon: DrawRipPolygon(command, false, true, a[0]); break;
-    case RipOp::FillPolygon: DrawRipPolygon(command, true, true, a[0]); break;
-    case RipOp::Polyline: DrawRipPolygon(command, false, false, a[0]); break;
-    case RipOp::Pixel: graph::PutPixel(a[0], a[1], Color); break;
-    case RipOp::OnePalette: graph::SetPalette(a[0], static_cast<std::int8_t>(a[1] & 0xFF)); break;
-    case RipOp::LineStyle: graph::SetLineStyle(a[0], static_cast<std::uint16_t>(a[1]), a[2]); break;
-    case RipOp::Bezier: DrawBezier(a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7], a[8]); break;
-    case RipOp::GetImage: CaptureClipboard(a[0], a[1], a[2], a[3]); break;
+    case RipOp::FontStyle:
+      graph::SetTextStyle(a[0], a[1], a[2]);
+      break;
+    case RipOp::FillPattern:
+      SetPattern(c);
+      break;
+    case RipOp::SetPalette:
+      SetPaletteAll(c);
+      break;
+    case RipOp::TextXY:
+      graph::OutTextXY(a[0], a[1], std::string(c.text));
+      break;
+    case RipOp::Fill:
+      graph::FloodFill(a[0], a[1], a[2]);
+      break;
+    case RipOp::Circle:
+      graph::Circle(a[0], a[1], a[2]);
+      break;
+    case RipOp::Bar:
+      graph::Bar(a[0], a[1], a[2], a[3]);
+      break;
+    case RipOp::Arc:
+      graph::Arc(a[0], a[1], a[2], a[3], a[4]);
+      break;
+    case RipOp::PieSlice:
+      graph::PieSlice(a[0], a[1], a[2], a[3], a[4]);
+      break;
+    case RipOp::OvalPieSlice:
+      graph::Sector(a[0], a[1], a[2], a[3], a[4], a[5]);
+      break;
+    case RipOp::Line:
+      graph::Line(a[0], a[1], a[2], a[3]);
+      break;
+    case RipOp::Rectangle:
+      graph::Rectangle(a[0], a[1], a[2], a[3]);
+      break;
+    case RipOp::FilledOval:
+      graph::FillEllipse(a[0], a[1], a[2], a[3]);
+      break;
+    case RipOp::Oval:
+      graph::Ellipse(a[0], a[1], a[2], a[3], a[4], a[5]);
+      break;
+    case RipOp::Polygon:
+      DrawRipPolygon(command, false, true, a[0]);
+      break;
+    case RipOp::FillPolygon:
+      DrawRipPolygon(command, true, true, a[0]);
+      break;
+    case RipOp::Polyline:
+      DrawRipPolygon(command, false, false, a[0]);
+      break;
+    case RipOp::Pixel:
+      graph::PutPixel(a[0], a[1], Color);
+      break;
+    case RipOp::OnePalette:
+      graph::SetPalette(a[0], static_cast<std::int8_t>(a[1] & 0xFF));
+      break;
+    case RipOp::LineStyle:
+      graph::SetLineStyle(a[0], static_cast<std::uint16_t>(a[1]), a[2]);
+      break;
+    case RipOp::Bezier:
+      DrawBezier(a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7], a[8]);
+      break;
+    case RipOp::GetImage:
+      CaptureClipboard(a[0], a[1], a[2], a[3]);
+      break;
     case RipOp::PutImage:
       if (!Image.empty()) graph::PutImage(a[0], a[1], Image, a[2]);
       break;
-    case RipOp::LoadIcon: LoadRipIcon(a[0], a[1], a[2], a[3], std::string(c.text)); break;
-    case RipOp::CopyRegion: CopyRipRegion(a[0], a[1], a[2], a[3], a[4]); break;
+    case RipOp::LoadIcon:
+      LoadRipIcon(a[0], a[1], a[2], a[3], std::string(c.text));
+      break;
+    case RipOp::CopyRegion:
+      CopyRipRegion(a[0], a[1], a[2], a[3], a[4]);
+      break;
   }
 }
 

@@ -16,7 +16,6 @@ bool AtEnd = false;
 
 }  // namespace
 
-
 void RunError(int code) {
   console::WriteLn("Runtime error " + std::to_string(code));
   pc::Exit(code);

@@ -6,12 +6,12 @@ namespace rip {
 namespace {
 
 // --- framing state, one scene at a time ---
-std::string CommandBuffer;   // between two separators, without them
-std::string Ready;           // the command handed out by the last "|"
+std::string CommandBuffer;  // between two separators, without them
+std::string Ready;          // the command handed out by the last "|"
 std::uint16_t LineColumn = 0;
 bool InCommandLine = false;
 bool EscapePending = false;
-bool AfterCr = false;        // an LF right after a CR belongs to its line end
+bool AfterCr = false;  // an LF right after a CR belongs to its line end
 
 void Collect(char ch) {
   if (CommandBuffer.size() < kCommandMax) CommandBuffer.push_back(ch);
@@ -61,8 +61,11 @@ constexpr Layout kLevel0[] = {
     {'c', RipOp::Color, 1, {F(2)}},
     {'Y', RipOp::FontStyle, 3, {F(2), F(4), F(6)}},
     {'s', RipOp::FillPattern, 9, {F(2), F(4), F(6), F(8), F(10), F(12), F(14), F(16), F(18)}},
-    {'Q', RipOp::SetPalette, 16, {F(2), F(4), F(6), F(8), F(10), F(12), F(14), F(16), F(18), F(20), F(22),
-                                  F(24), F(26), F(28), F(30), F(32)}},
+    {'Q',
+     RipOp::SetPalette,
+     16,
+     {F(2), F(4), F(6), F(8), F(10), F(12), F(14), F(16), F(18), F(20), F(22), F(24), F(26), F(28),
+      F(30), F(32)}},
     {'@', RipOp::TextXY, 2, {F(2), F(4)}},
     {'F', RipOp::Fill, 3, {F(2), F(4), F(6)}},
     {'C', RipOp::Circle, 3, {F(2), F(4), F(6)}},

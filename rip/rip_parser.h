@@ -37,37 +37,37 @@ std::int16_t RipParam(std::string_view command, std::size_t pos, std::size_t wid
 // --- recognition ----------------------------------------------------------------
 enum class RipOp {
   None,
-  ResetWindows,   // *
-  WriteMode,      // W mode
-  FillStyle,      // S pattern colour
-  EraseView,      // E
-  ViewPort,       // v x0 y0 x1 y1
-  Color,          // c colour
-  FontStyle,      // Y font direction size
-  FillPattern,    // s row1..row8 colour
-  SetPalette,     // Q value0..value15
-  TextXY,         // @ x y, text
-  Fill,           // F x y border
-  Circle,         // C x y radius
-  Bar,            // B x0 y0 x1 y1
-  Arc,            // A x y start end radius
-  PieSlice,       // I x y start end radius
-  OvalPieSlice,   // i x y start end xradius yradius
-  Line,           // L x0 y0 x1 y1
-  Rectangle,      // R x0 y0 x1 y1
-  FilledOval,     // o x y xradius yradius
-  Oval,           // O and V: x y start end xradius yradius
-  Polygon,        // P count, points
-  FillPolygon,    // p count, points
-  Polyline,       // l count, points
-  Pixel,          // X x y
-  OnePalette,     // a colour value
-  LineStyle,      // = style pattern thickness
-  Bezier,         // Z x1 y1 x2 y2 x3 y3 x4 y4 count
-  GetImage,       // 1C x0 y0 x1 y1
-  PutImage,       // 1P x y mode
-  LoadIcon,       // 1I x y mode clipboard-flag, file name
-  CopyRegion,     // 1G x0 y0 x1 y1 destination-y
+  ResetWindows,  // *
+  WriteMode,     // W mode
+  FillStyle,     // S pattern colour
+  EraseView,     // E
+  ViewPort,      // v x0 y0 x1 y1
+  Color,         // c colour
+  FontStyle,     // Y font direction size
+  FillPattern,   // s row1..row8 colour
+  SetPalette,    // Q value0..value15
+  TextXY,        // @ x y, text
+  Fill,          // F x y border
+  Circle,        // C x y radius
+  Bar,           // B x0 y0 x1 y1
+  Arc,           // A x y start end radius
+  PieSlice,      // I x y start end radius
+  OvalPieSlice,  // i x y start end xradius yradius
+  Line,          // L x0 y0 x1 y1
+  Rectangle,     // R x0 y0 x1 y1
+  FilledOval,    // o x y xradius yradius
+  Oval,          // O and V: x y start end xradius yradius
+  Polygon,       // P count, points
+  FillPolygon,   // p count, points
+  Polyline,      // l count, points
+  Pixel,         // X x y
+  OnePalette,    // a colour value
+  LineStyle,     // = style pattern thickness
+  Bezier,        // Z x1 y1 x2 y2 x3 y3 x4 y4 count
+  GetImage,      // 1C x0 y0 x1 y1
+  PutImage,      // 1P x y mode
+  LoadIcon,      // 1I x y mode clipboard-flag, file name
+  CopyRegion,    // 1G x0 y0 x1 y1 destination-y
 };
 
 struct RipCommand {

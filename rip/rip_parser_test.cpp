@@ -17,9 +17,14 @@ std::vector<std::string> Frame(const std::string& scene) {
   for (unsigned char ch : scene) {
     std::uint8_t text = 0;
     switch (FeedRipChar(ch, text)) {
-      case RipStep::None: break;
-      case RipStep::Text: out.push_back("T:" + std::string(1, static_cast<char>(text))); break;
-      case RipStep::Command: out.push_back("C:" + std::string(ReadyCommand())); break;
+      case RipStep::None:
+        break;
+      case RipStep::Text:
+        out.push_back("T:" + std::string(1, static_cast<char>(text)));
+        break;
+      case RipStep::Command:
+        out.push_back("C:" + std::string(ReadyCommand()));
+        break;
     }
   }
   if (!CommandText().empty()) out.push_back("E:" + std::string(CommandText()));
@@ -37,7 +42,8 @@ struct FrameCase {
 TEST(RipFraming, CutsScenesIntoTextAndCommands) {
   const FrameCase cases[] = {
       {"a command runs at the next bar, the last one at the end",
-       "!|L00001010|R0A0A1414\r\n", {"C:L00001010", "E:R0A0A1414"}},
+       "!|L00001010|R0A0A1414\r\n",
+       {"C:L00001010", "E:R0A0A1414"}},
       {"the last command of a line waits for the next command line; text in between comes first",
        "!|c0F|L00001010\r\nHI\r\n!|C1010A0\r\n",
        {"C:c0F", "T:H", "T:I", "T:\n", "C:L00001010", "E:C1010A0"}},
@@ -45,20 +51,25 @@ TEST(RipFraming, CutsScenesIntoTextAndCommands) {
       {"an escaped backslash is one backslash", "!|@0000A\\\\", {"E:@0000A\\"}},
       {"a backslash before CR LF continues the command", "!|L0000\\\r\n1010|", {"C:L00001010"}},
       {"a backslash before a lone LF continues it", "!|L0000\\\n1010|", {"C:L00001010"}},
-      {"a backslash before a lone CR continues it without losing a character", "!|L0000\\\r1010|",
+      {"a backslash before a lone CR continues it without losing a character",
+       "!|L0000\\\r1010|",
        {"C:L00001010"}},
       {"a continued line counts on, so a later ! is collected", "!|L00\\\r\n!00|", {"C:L00!00"}},
-      {"a backslash before an ordinary character is dropped", "!|@0000x\\y|L00001010",
+      {"a backslash before an ordinary character is dropped",
+       "!|@0000x\\y|L00001010",
        {"C:@0000xy", "E:L00001010"}},
-      {"only ! in column 1 opens a command line", "  !|L0|",
+      {"only ! in column 1 opens a command line",
+       "  !|L0|",
        {"T: ", "T: ", "T:!", "T:|", "T:L", "T:0", "T:|"}},
       {"text before the first bar joins the waiting command", "!|L0000\r\n!1010|", {"C:L00001010"}},
       {"empty commands do nothing", "!||||\r\n", {}},
-      {"CR LF in text is one line feed", "HELLO\r\nWORLD",
+      {"CR LF in text is one line feed",
+       "HELLO\r\nWORLD",
        {"T:H", "T:E", "T:L", "T:L", "T:O", "T:\n", "T:W", "T:O", "T:R", "T:L", "T:D"}},
       {"a lone LF ends the line on its own", "!|c0F\n!|L00001010\n", {"C:c0F", "E:L00001010"}},
       {"a lone LF in text is a line feed", "AB\nCD", {"T:A", "T:B", "T:\n", "T:C", "T:D"}},
-      {"a lone CR in text is a line feed and keeps the next character", "AB\rCD",
+      {"a lone CR in text is a line feed and keeps the next character",
+       "AB\rCD",
        {"T:A", "T:B", "T:\n", "T:C", "T:D"}},
       {"two line ends are two rows", "A\r\n\r\nB", {"T:A", "T:\n", "T:\n", "T:B"}},
       {"a final CR is one line feed", "AB\r", {"T:A", "T:B", "T:\n"}},
@@ -98,9 +109,9 @@ TEST(MegaNum, DecodesBase36WithMinusOneForOtherCharacters) {
   const struct {
     const char* text;
     std::int32_t value;
-  } cases[] = {{"", 0},   {"Z", 35},      {"00", 0},      {"10", 36},  {"ZZZZ", 1679615},
-               {"0A", 10}, {"ZZ", 1295},  {"1B", 47},     {"1EKF", 65535},
-               {"0a", -1}, {"a0", -36},   {"a", -1},      {" 1", -35}};
+  } cases[] = {{"", 0},     {"Z", 35},    {"00", 0},  {"10", 36},      {"ZZZZ", 1679615},
+               {"0A", 10},  {"ZZ", 1295}, {"1B", 47}, {"1EKF", 65535}, {"0a", -1},
+               {"a0", -36}, {"a", -1},    {" 1", -35}};
   for (const auto& c : cases) EXPECT_EQ(DecodeMegaNum(c.text), c.value) << '"' << c.text << '"';
 }
 
@@ -139,7 +150,9 @@ TEST(RipRecognition, LettersAndParameterLayouts) {
       {"cC", Color, {12}},
       {"Y030102", FontStyle, {3, 1, 2}},
       {"s0102030405060708090A", FillPattern, {1, 2, 3, 4, 5, 6, 7, 8, 9}},
-      {"Q000102030405060708090A0B0C0D0E0F", SetPalette, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}},
+      {"Q000102030405060708090A0B0C0D0E0F",
+       SetPalette,
+       {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}},
       {"@0A0BA|B\\", TextXY, {10, 11}, "A|B\\"},
       {"@0A", TextXY, {10, 0}},
       {"F0A0B0F", Fill, {10, 11, 15}},

@@ -126,8 +126,11 @@ void ViewRipFile(const std::string& name) {
     const bool line_end = ch == 13 || ch == 10;
     if (!line_end) PollMusic();
     switch (FeedRipChar(ch, text)) {
-      case RipStep::None: break;
-      case RipStep::Text: TeletypeText(text, 15); break;
+      case RipStep::None:
+        break;
+      case RipStep::Text:
+        TeletypeText(text, 15);
+        break;
       case RipStep::Command:
         PollMusic();
         ExecuteRipCommand(ReadyCommand());

@@ -3,14 +3,13 @@
 #include "rip/rip_view.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <array>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
-
-#include <unistd.h>
 
 #include "pc/clock.h"
 #include "pc/config.h"
@@ -75,7 +74,8 @@ class Scene : public ::testing::Test {
     std::ofstream(dir_ / name, std::ios::binary) << bytes;
   }
   // Shows `scene` as SCENE.RIP (or opens `name`); the screen at 1 s (the
-  // mode set takes a while), Esc at 1.1 s; extra keys at 0.5 s. Returns the exit status (0 when the viewer returned).
+  // mode set takes a while), Esc at 1.1 s; extra keys at 0.5 s. Returns the exit status (0 when the
+  // viewer returned).
   int Show(const std::string& scene, const std::string& name = "SCENE.RIP") {
     if (!scene.empty() || name == "SCENE.RIP") Put("SCENE.RIP", scene);
     pc::testing::Machine m(5000);
@@ -120,40 +120,40 @@ TEST_F(Scene, CommandsDrawWithTheirParameters) {
     const char* scene;
     int x, y, colour;
   } cases[] = {
-      {"!|R0A0A1414", 10, 25, 15},             // rectangle (10,10)-(40,40): its left edge
-      {"!|R0A0A1414", 25, 25, 0},              // outline only
+      {"!|R0A0A1414", 10, 25, 15},  // rectangle (10,10)-(40,40): its left edge
+      {"!|R0A0A1414", 25, 25, 0},   // outline only
       {"!|B0A0A1414", 25, 25, 15},
       {"!|L0A0A1414", 25, 25, 15},
-      {"!|o2S2S0A05", 109, 100, 15},           // filled oval about (100,100), radii 10 and 5
+      {"!|o2S2S0A05", 109, 100, 15},  // filled oval about (100,100), radii 10 and 5
       {"!|o2S2S0A05", 100, 106, 0},
-      {"!|O2S2S002I0A05", 110, 100, 15},       // arc from 0 to 90 degrees
+      {"!|O2S2S002I0A05", 110, 100, 15},  // arc from 0 to 90 degrees
       {"!|O2S2S002I0A05", 100, 95, 15},
       {"!|O2S2S002I0A05", 90, 100, 0},
       {"!|V2S2S002I0A05", 100, 95, 15},
-      {"!|A2S2S002I0A", 100, 93, 15},          // radius 10, vertically 7
+      {"!|A2S2S002I0A", 100, 93, 15},  // radius 10, vertically 7
       {"!|A2S2S002I0A", 90, 100, 0},
-      {"!|I2S2S002I0A", 103, 97, 15},          // pie slice: filled in its quadrant
+      {"!|I2S2S002I0A", 103, 97, 15},  // pie slice: filled in its quadrant
       {"!|I2S2S002I0A", 97, 103, 0},
       {"!|i2S2S002I0A05", 103, 98, 15},
       {"!|i2S2S002I0A05", 97, 102, 0},
       {"!|C2S2S0A", 110, 100, 15},
       {"!|C2S2S0A", 100, 100, 0},
       {"!|R0A0A1414|S0104|F0F0F0F", 25, 25, 4},  // flood fill inside the rectangle
-      {"!|S0C04|B0A0A1414", 25, 25, 15},       // pattern 12 refused: still solid 15
-      {"!|S0B04|B0A0A1414", 24, 24, 4},        // close dots: 0x88 in the top row
+      {"!|S0C04|B0A0A1414", 25, 25, 15},         // pattern 12 refused: still solid 15
+      {"!|S0B04|B0A0A1414", 24, 24, 4},          // close dots: 0x88 in the top row
       {"!|S0B04|B0A0A1414", 25, 24, 0},
       {"!|s730000000000000002|B0A0A1414", 25, 24, 2},  // user pattern: top row only
       {"!|s730000000000000002|B0A0A1414", 25, 25, 0},
       {"!|s730000000000000010|B0A0A1414", 25, 25, 15},  // colour 36 refused
-      {"!|W01|L0A0A1414|L0A0A1414", 25, 25, 0},  // exclusive-or twice
-      {"!|=04000101|L00001400", 16, 0, 15},    // user pattern 0001: every 16th pixel
+      {"!|W01|L0A0A1414|L0A0A1414", 25, 25, 0},         // exclusive-or twice
+      {"!|=04000101|L00001400", 16, 0, 15},             // user pattern 0001: every 16th pixel
       {"!|=04000101|L00001400", 1, 0, 0},
-      {"!|=00000003|L0A0A1E0A", 20, 11, 15},   // thick
+      {"!|=00000003|L0A0A1E0A", 20, 11, 15},           // thick
       {"!|=05000003|=00000004|L0A0A1E0A", 20, 11, 0},  // style 5, thickness 4 refused
-      {"!|@0A0AH", 9, 10, 0},                  // text from its top-left corner
-      {"!|c0E|v0A0A2S2S|X0000", 10, 10, 14},   // pixel relative to the viewport
+      {"!|@0A0AH", 9, 10, 0},                          // text from its top-left corner
+      {"!|c0E|v0A0A2S2S|X0000", 10, 10, 14},           // pixel relative to the viewport
       {"!|c0E|v0A0A2S2S|X0000", 0, 0, 0},
-      {"!|c0E|vHSHSHSHS|X0000", 0, 0, 14},     // a viewport off the screen is ignored
+      {"!|c0E|vHSHSHSHS|X0000", 0, 0, 14},        // a viewport off the screen is ignored
       {"!|c0E|B00001414|v0A0A2S2S|E", 5, 5, 15},  // erase clears the viewport only
       {"!|c0E|B00001414|v0A0A2S2S|E", 20, 20, 0},
   };
@@ -191,10 +191,10 @@ TEST_F(Scene, PolygonsCloseAndPolylinesDoNot) {
     const char* scene;
     int closing_edge;
   } cases[] = {
-      {"!|P030A0A1E0A0A1E", 15},    // (10,10) (50,10) (10,50), closed
-      {"!|l030A0A1E0A0A1E", 0},     // the same points, open
-      {"!|p030A0A1E0A0A1E", 15},    // filled and outlined
-      {"!|P000A0A1E0A0A1E", 0},     // no points: nothing at all
+      {"!|P030A0A1E0A0A1E", 15},  // (10,10) (50,10) (10,50), closed
+      {"!|l030A0A1E0A0A1E", 0},   // the same points, open
+      {"!|p030A0A1E0A0A1E", 15},  // filled and outlined
+      {"!|P000A0A1E0A0A1E", 0},   // no points: nothing at all
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.scene);
@@ -245,11 +245,11 @@ TEST_F(Scene, ClipboardCaptureAndPaste) {
     const char* scene;
     int pasted;  // colour at (100, 100)
   } cases[] = {
-      {"!|c0E|X0000|1C00000101|1P2S2S00", 14},  // capture, paste
-      {"!|1P2S2S00", 0},                        // nothing captured in this scene
-      {"!|c0E|X0000|1C00000101|*|1P2S2S00", 0},  // "*" empties it
+      {"!|c0E|X0000|1C00000101|1P2S2S00", 14},            // capture, paste
+      {"!|1P2S2S00", 0},                                  // nothing captured in this scene
+      {"!|c0E|X0000|1C00000101|*|1P2S2S00", 0},           // "*" empties it
       {"!|c0E|X0000|1C00000101|1C0000HR9H|1P2S2S00", 0},  // too large: empty
-      {"!|c0E|X0000|1C00000101|1P2S2S01|1P2S2S01", 0},   // exclusive-or twice
+      {"!|c0E|X0000|1C00000101|1P2S2S01|1P2S2S01", 0},    // exclusive-or twice
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.scene);
@@ -260,10 +260,10 @@ TEST_F(Scene, ClipboardCaptureAndPaste) {
 
 TEST_F(Scene, ResetKeepsColoursAndStyles) {
   ASSERT_EQ(Show("!|c04|S0102|a040F|L00000A00|*|L00140A14|B00280A32"), 0);
-  EXPECT_EQ(Px(shown_, 5, 0), 0);    // cleared
-  EXPECT_EQ(Px(shown_, 5, 40), 4);   // colour kept
-  EXPECT_EQ(Px(shown_, 5, 85), 2);   // fill kept
-  EXPECT_EQ(palette_[4], 15);  // palette kept
+  EXPECT_EQ(Px(shown_, 5, 0), 0);   // cleared
+  EXPECT_EQ(Px(shown_, 5, 40), 4);  // colour kept
+  EXPECT_EQ(Px(shown_, 5, 85), 2);  // fill kept
+  EXPECT_EQ(palette_[4], 15);       // palette kept
 }
 
 TEST_F(Scene, IconsAreDrawnAndMayBecomeTheClipboard) {
@@ -355,11 +355,15 @@ TEST_F(Scene, AMissingSceneEndsTheProgramAfterEnter) {
     pc::dos::Init();
     console::Init();
     bool waited = false;
-    m.At(1000, [&] { shown_ = Grab(); waited = true; }).Key(1100, kEnter);
+    m.At(1000, [&] {
+       shown_ = Grab();
+       waited = true;
+     }).Key(1100, kEnter);
     EXPECT_EQ(m.Run([&] { ViewRipFile(name); }), 1);
     EXPECT_TRUE(waited);
     EXPECT_GT(Count(shown_, 0, 0, 15 * 8 - 1, 13, -1), 100);
-    EXPECT_EQ(Count(shown_, 15 * 8, 0, W - 1, H - 1, -1), 0);  // "File not found!" on the graphics screen
+    EXPECT_EQ(Count(shown_, 15 * 8, 0, W - 1, H - 1, -1),
+              0);  // "File not found!" on the graphics screen
     EXPECT_EQ(pc::video::Mode(), pc::video::kModeEga);
   }
 }

@@ -203,7 +203,7 @@ void RunBrowser() {
       if (key == 0) key = static_cast<unsigned char>(console::ReadKey());
     }
     // A key whose condition fails stays until the next key replaces it.
-    const bool notLast = cursorEntry < EntryCount, notFirst = cursorEntry > 1;
+    const bool notLast = cursorEntry<EntryCount, notFirst = cursorEntry> 1;
     if (key == kDown && notLast) {
       MoveCursorDown();
       key = 0;

@@ -33,7 +33,8 @@ class Recorder : public pc::testing::Machine {
   }
   pc::Micros Limit(pc::Micros now, pc::Micros deadline) override {
     pc::Micros limit = Machine::Limit(now, deadline);
-    if (next_ < shot_times_.size() && shot_times_[next_] > now) limit = std::min(limit, shot_times_[next_]);
+    if (next_ < shot_times_.size() && shot_times_[next_] > now)
+      limit = std::min(limit, shot_times_[next_]);
     return limit;
   }
   void Sync(pc::Micros now) override {
@@ -45,7 +46,8 @@ class Recorder : public pc::testing::Machine {
     Machine::Sync(now);
   }
   void OnFrame(const pc::video::Frame& f) override {
-    if (f.memory.size() >= 2400) frames.push_back({pc::Now(), {f.memory.begin(), f.memory.begin() + 2400}});
+    if (f.memory.size() >= 2400)
+      frames.push_back({pc::Now(), {f.memory.begin(), f.memory.begin() + 2400}});
     Machine::OnFrame(f);
   }
   static pc::Micros Ms(double ms) { return static_cast<pc::Micros>(ms * 1000); }
@@ -60,8 +62,8 @@ class Recorder : public pc::testing::Machine {
 
 Key Ext(std::uint8_t scan) { return {0, scan}; }
 Key Chr(char c) { return {static_cast<std::uint8_t>(c), 0}; }
-const Key kDown = Ext(80), kUp = Ext(72), kPgDn = Ext(81), kPgUp = Ext(73), kHome = Ext(71), kEnd = Ext(79),
-          kF1 = Ext(59), kSpace = Chr(' '), kEsc = Chr(27);
+const Key kDown = Ext(80), kUp = Ext(72), kPgDn = Ext(81), kPgUp = Ext(73), kHome = Ext(71),
+          kEnd = Ext(79), kF1 = Ext(59), kSpace = Chr(' '), kEsc = Chr(27);
 
 // A list of files named E01, E02, ...; `dirs` first entries are directories.
 void MakeList(int count, int dirs = 0) {
@@ -71,7 +73,8 @@ void MakeList(int count, int dirs = 0) {
     auto& e = shell::FileList[n];
     char name[8];
     std::snprintf(name, sizeof name, "E%02d", n);
-    e = {name, ' ', n <= dirs ? "Directory" : "file " + std::to_string(n), n <= dirs ? "" : "by " + std::to_string(n)};
+    e = {name, ' ', n <= dirs ? "Directory" : "file " + std::to_string(n),
+         n <= dirs ? "" : "by " + std::to_string(n)};
   }
 }
 
@@ -159,8 +162,14 @@ TEST(Browser, PagingOverThirtyEntries) {
 
 TEST(Browser, ScrollingByOneRowAtTheWindowEdges) {
   CheckSteps(9, {kDown, kDown, kDown, kDown, kDown},
-             {{kDown, 2, 7, 6}, {kDown, 3, 8, 6}, {kUp, 3, 8, 5}, {kUp, 3, 8, 4}, {kUp, 3, 8, 3},
-              {kUp, 3, 8, 2}, {kUp, 3, 8, 1}, {kUp, 2, 7, 1}});
+             {{kDown, 2, 7, 6},
+              {kDown, 3, 8, 6},
+              {kUp, 3, 8, 5},
+              {kUp, 3, 8, 4},
+              {kUp, 3, 8, 3},
+              {kUp, 3, 8, 2},
+              {kUp, 3, 8, 1},
+              {kUp, 2, 7, 1}});
 }
 
 TEST(Browser, ShortLists) {
@@ -168,7 +177,9 @@ TEST(Browser, ShortLists) {
   CheckSteps(8, {}, {{kPgDn, 3, 8, 1}, {kPgUp, 1, 6, 1}});
   // Fewer entries than rows: the page starts at entry 1 and the highlight
   // goes to the last entry.
-  CheckSteps(4, {}, {{kPgDn, 1, 4, 4}, {kUp, 1, 4, 3}, {kHome, 1, 4, 1}, {kEnd, 1, 4, 4}, {Chr('O'), 1, 4, 4}});
+  CheckSteps(
+      4, {},
+      {{kPgDn, 1, 4, 4}, {kUp, 1, 4, 3}, {kHome, 1, 4, 1}, {kEnd, 1, 4, 4}, {Chr('O'), 1, 4, 4}});
 }
 
 TEST(Browser, TaggingColoursAndNumbers) {
@@ -225,7 +236,8 @@ TEST(Browser, HelpPanelSlidesInAndOutOneRowPerFrame) {
   auto sequence = [&](double from_ms, const std::uint8_t* panel) {
     std::vector<int> seen;
     for (const auto& f : m.frames)
-      if (f.at > Recorder::Ms(from_ms) && f.at < Recorder::Ms(from_ms + 300)) seen.push_back(RowsShown(f.top, panel));
+      if (f.at > Recorder::Ms(from_ms) && f.at < Recorder::Ms(from_ms + 300))
+        seen.push_back(RowsShown(f.top, panel));
     while (!seen.empty() && seen.front() == 0) seen.erase(seen.begin());
     while (seen.size() > 15 && seen.back() == 15) seen.pop_back();
     return seen;

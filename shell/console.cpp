@@ -40,10 +40,18 @@ void PutDirect(char ch) {
   col = std::clamp(col, win_x1, win_x2);
   row = std::clamp(row, win_y1, win_y2);
   switch (ch) {
-    case '\r': col = win_x1; break;
-    case '\n': ++row; break;
-    case '\b': if (col > win_x1) --col; break;
-    case '\a': Beep(); return;
+    case '\r':
+      col = win_x1;
+      break;
+    case '\n':
+      ++row;
+      break;
+    case '\b':
+      if (col > win_x1) --col;
+      break;
+    case '\a':
+      Beep();
+      return;
     default: {
       std::uint8_t* cell = pc::video::TextMemory() + ((row - 1) * 80 + (col - 1)) * 2;
       cell[0] = static_cast<std::uint8_t>(ch);
@@ -107,10 +115,12 @@ void ClrScr() {
 }
 
 void InsLine() {
-  pc::video::ScrollWindow(win_y1 - 1 + WhereY() - 1, win_x1 - 1, win_y2 - 1, win_x2 - 1, -1, text_attr);
+  pc::video::ScrollWindow(win_y1 - 1 + WhereY() - 1, win_x1 - 1, win_y2 - 1, win_x2 - 1, -1,
+                          text_attr);
 }
 void DelLine() {
-  pc::video::ScrollWindow(win_y1 - 1 + WhereY() - 1, win_x1 - 1, win_y2 - 1, win_x2 - 1, 1, text_attr);
+  pc::video::ScrollWindow(win_y1 - 1 + WhereY() - 1, win_x1 - 1, win_y2 - 1, win_x2 - 1, 1,
+                          text_attr);
 }
 
 void WriteChar(char c) {

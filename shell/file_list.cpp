@@ -94,7 +94,11 @@ void ScanFiles() {
   while (EntryCount < kMaxEntries && !rec.name.empty() && error == 0) {
     FileInfo info;
     switch (rec.attr) {
-      case 0x01: case 0x02: case 0x04: case 0x08: case 0x10:
+      case 0x01:
+      case 0x02:
+      case 0x04:
+      case 0x08:
+      case 0x10:
         break;  // a lone attribute bit: a read-only file without archive bit
       default: {
         info = ReadSauce(rec.name);
@@ -148,7 +152,8 @@ FileInfo ReadGifInfo(const std::string& name) {
   if (got == 11 && header[0] == 'G' && header[1] == 'I' && header[2] == 'F') {
     unsigned width = header[6] | header[7] << 8, height = header[8] | header[9] << 8;
     unsigned colours = 2u << (header[10] & 7);
-    info.description = std::to_string(width) + "x" + std::to_string(height) + "x" + std::to_string(colours);
+    info.description =
+        std::to_string(width) + "x" + std::to_string(height) + "x" + std::to_string(colours);
     PollMusic();
   }
   return info;

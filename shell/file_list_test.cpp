@@ -5,8 +5,8 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <regex>
 #include <fstream>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -28,7 +28,8 @@ std::string Sauce(std::string_view title, std::string_view author, std::string_v
 }
 
 // A GIF header: signature, width, height, packed fields.
-std::string GifHeader(unsigned width, unsigned height, unsigned packed, std::string_view sig = "GIF89a") {
+std::string GifHeader(unsigned width, unsigned height, unsigned packed,
+                      std::string_view sig = "GIF89a") {
   std::string h(sig);
   for (unsigned v : {width, height}) {
     h += static_cast<char>(v & 0xFF);
@@ -54,7 +55,8 @@ class ScanTest : public ::testing::Test {
   fs::path C() const { return root_ / "c"; }
   void Put(const fs::path& path, std::string_view bytes) {
     fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   }
   // Maps C: (and the given extra letters) and starts in `cwd`.
   void Start(const fs::path& cwd, std::string_view extra_drives = "") {
@@ -89,8 +91,8 @@ TEST_F(ScanTest, DrivesThenDirectoriesThenFilesInSearchOrder) {
   fs::create_directories(C() / "art" / "alpha");
   Start(C() / "art", "E");  // D: is not mapped and is listed all the same
   shell::RebuildList();
-  EXPECT_EQ(Names(), (std::vector<std::string>{"A:", "B:", "C:", "D:", "E:", "..", "ALPHA", "ZETA", "A.ANS",
-                                               "B.ANS"}));
+  EXPECT_EQ(Names(), (std::vector<std::string>{"A:", "B:", "C:", "D:", "E:", "..", "ALPHA", "ZETA",
+                                               "A.ANS", "B.ANS"}));
   EXPECT_EQ(shell::LastDrive, 'E');
   for (int n = 1; n <= shell::EntryCount; ++n) {
     const auto& e = shell::FileList[n];
@@ -143,12 +145,13 @@ TEST_F(ScanTest, DescriptionsFromSauceGifAndMod) {
   };
   const std::vector<Case> cases = {
       {"plain.ans", "no record here", "PLAIN.ANS", "", ""},
-      {"s129.ans", "x" + Sauce(title35, "Zorvel"), "S129.ANS", title35, "Zorvel" + std::string(14, '\0')},
+      {"s129.ans", "x" + Sauce(title35, "Zorvel"), "S129.ANS", title35,
+       "Zorvel" + std::string(14, '\0')},
       {"s128.ans", Sauce("Lost", "Nobody"), "S128.ANS", "", ""},
       {"lower.ans", "x" + Sauce("Lower", "Case", "sauce"), "LOWER.ANS", "", ""},
       {"nul.ans", "x" + Sauce(title_nul, "A"), "NUL.ANS", title_nul, "A" + std::string(19, '\0')},
-      {"longname-file.ans", "xx" + Sauce("Long", "Name"), "LONGNA~1.ANS", "Long" + std::string(31, '\0'),
-       "Name" + std::string(16, '\0')},
+      {"longname-file.ans", "xx" + Sauce("Long", "Name"), "LONGNA~1.ANS",
+       "Long" + std::string(31, '\0'), "Name" + std::string(16, '\0')},
       {"c0.gif", GifHeader(320, 200, 0xF0) + "rest", "C0.GIF", "320x200x2", ""},
       {"c7.gif", GifHeader(640, 480, 0x87), "C7.GIF", "640x480x256", ""},
       {"wide.gif", GifHeader(40000, 65535, 0x03), "WIDE.GIF", "40000x65535x16", ""},
@@ -156,7 +159,8 @@ TEST_F(ScanTest, DescriptionsFromSauceGifAndMod) {
       {"sauced.gif", GifHeader(8, 8, 0x02) + gif_sauce, "SAUCED.GIF", "8x8x8", ""},
       {"logo.gif", "not a picture at all" + gif_sauce, "LOGO.GIF", "", ""},
       {"short.gif", GifHeader(8, 8, 0x02).substr(0, 10), "SHORT.GIF", "", ""},
-      {"song.mod", "Cool Tune" + std::string(11, '\0') + std::string(200, 'p') + Sauce("T", "Mod author"),
+      {"song.mod",
+       "Cool Tune" + std::string(11, '\0') + std::string(200, 'p') + Sauce("T", "Mod author"),
        "SONG.MOD", "Cool Tune" + std::string(11, '\0'), ""},
       {"tiny.mod", std::string(19, 'm'), "TINY.MOD", "", ""},
       {"mod", std::string(40, 'm'), "MOD", std::string(20, 'm'), ""},  // the whole name is the kind
@@ -182,8 +186,10 @@ TEST_F(ScanTest, FilesThatCannotBeOpenedGetNoDescription) {
   Put(C() / "zlast.ans", "y" + Sauce("Still listed", "Me"));
   Start(C());
   shell::RebuildList();
-  EXPECT_EQ(Names(), (std::vector<std::string>{"A:", "B:", "C:", "HUGE.ANS", "HUGE.GIF", "HUGE.MOD", "ZLAST.ANS"}));
-  for (int n = 4; n <= 6; ++n) EXPECT_EQ(shell::FileList[n].description, "") << shell::FileList[n].name;
+  EXPECT_EQ(Names(), (std::vector<std::string>{"A:", "B:", "C:", "HUGE.ANS", "HUGE.GIF", "HUGE.MOD",
+                                               "ZLAST.ANS"}));
+  for (int n = 4; n <= 6; ++n)
+    EXPECT_EQ(shell::FileList[n].description, "") << shell::FileList[n].name;
   EXPECT_EQ(shell::FileList[7].description.substr(0, 12), "Still listed");
 }
 
@@ -215,7 +221,8 @@ TEST_F(ScanTest, CorpusFolders) {
 
 TEST(LastThree, UpperCasesTheLastThreeCharacters) {
   const std::pair<const char*, const char*> cases[] = {
-      {"LOGO.GIF", "GIF"}, {"abcgif", "GIF"}, {"x.Mod", "MOD"}, {"AB", ""}, {"", ""}, {"RIP", "RIP"}};
+      {"LOGO.GIF", "GIF"}, {"abcgif", "GIF"}, {"x.Mod", "MOD"},
+      {"AB", ""},          {"", ""},          {"RIP", "RIP"}};
   for (auto [name, want] : cases) EXPECT_EQ(shell::LastThree(name), want) << name;
 }
 

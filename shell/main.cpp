@@ -3,8 +3,8 @@
 #include "shell/main_flow.h"
 
 int main(int argc, char** argv) {
-  const frontend::ProgramInfo info{"quillbeam",
-                                   "Browse and view an art pack: ANSI/ASCII, RIPscrip, GIF and MOD files.",
-                                   "[/nosound | /NOSOUND]"};
+  const frontend::ProgramInfo info{
+      "quillbeam", "Browse and view an art pack: ANSI/ASCII, RIPscrip, GIF and MOD files.",
+      "[/nosound | /NOSOUND]"};
   return frontend::Main(argc, argv, shell::RunViewer, info);
 }

@@ -57,7 +57,9 @@ void PollMusic() {
   if (SoundOn) sound::HscPoll();
 }
 
-std::string& DriveDirectory(int drive) { return DriveDirectories.at(static_cast<std::size_t>(drive)); }
+std::string& DriveDirectory(int drive) {
+  return DriveDirectories.at(static_cast<std::size_t>(drive));
+}
 
 DirectoryLine LayoutDirectoryLine(const std::string& directory) {
   std::string text = directory.size() > kMaxDirectoryText

@@ -51,7 +51,7 @@ TEST(MainFlow, ShutdownCompletesWhenARememberedDirectoryVanished) {
     pc::testing::Machine m;
     const pc::kbd::Key down{0, 80}, enter{13, 28}, esc{27, 1};
     m.Key(2500, down).Key(2500, down).Key(2500, down).Key(2500, enter);  // D:
-    m.Key(3000, down).Key(3000, down).Key(3000, enter);                   // C: (records C:\ART)
+    m.Key(3000, down).Key(3000, down).Key(3000, enter);                  // C: (records C:\ART)
     m.At(3500, [&] { fs::remove_all(c / "ART"); });
     m.Key(4000, esc);
     status = m.Run(shell::RunViewer);

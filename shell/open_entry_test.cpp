@@ -22,8 +22,9 @@ namespace {
 class OpenEntryTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    root_ = fs::temp_directory_path() / ("qb_open_" + std::to_string(getpid()) + "_" +
-                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    root_ = fs::temp_directory_path() /
+            ("qb_open_" + std::to_string(getpid()) + "_" +
+             ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(root_);
     for (const char* dir : {"c/art/sub", "a", "z/deep"}) fs::create_directories(root_ / dir);
     auto& cfg = pc::config();
@@ -35,9 +36,7 @@ class OpenEntryTest : public ::testing::Test {
   }
   // Resets the machine (and its drives) once; the Enters then follow each
   // other on it.
-  void Boot() {
-    machine_ = std::make_unique<pc::testing::Machine>();
-  }
+  void Boot() { machine_ = std::make_unique<pc::testing::Machine>(); }
   void TearDown() override {
     pc::config() = pc::Config{};
     fs::remove_all(root_);
@@ -94,8 +93,7 @@ TEST_F(OpenEntryTest, DrivesAndTheirFirstDirectories) {
       {"A:", "C:\\ART"},   // no disk in the floppy drive
       {"D:", "C:\\ART"},   // listed, but no such drive
       {"Z:", "Z:\\DEEP"},  // far drives are remembered too
-      {"..", "Z:\\"},
-      {"C:", "C:\\ART"},
+      {"..", "Z:\\"},     {"C:", "C:\\ART"},
       {"Z:", "Z:\\"},  // the second visit keeps the first record
   };
   for (const auto& c : cases) {

@@ -12,8 +12,12 @@ using shell::ExitScreen;
 using shell::HelpScreen;
 using shell::TitleScreen;
 
-std::uint8_t Char(const std::uint8_t* s, int row, int col) { return s[((row - 1) * 80 + col - 1) * 2]; }
-std::uint8_t Attr(const std::uint8_t* s, int row, int col) { return s[((row - 1) * 80 + col - 1) * 2 + 1]; }
+std::uint8_t Char(const std::uint8_t* s, int row, int col) {
+  return s[((row - 1) * 80 + col - 1) * 2];
+}
+std::uint8_t Attr(const std::uint8_t* s, int row, int col) {
+  return s[((row - 1) * 80 + col - 1) * 2 + 1];
+}
 std::string Text(const std::uint8_t* s, int row, int col, int n) {
   std::string out;
   for (int i = 0; i < n; ++i) out += static_cast<char>(Char(s, row, col + i));
@@ -69,7 +73,7 @@ TEST(Screens, TitleListBoxFrame) {
     SCOPED_TRACE(row);
     EXPECT_EQ(Attr(TitleScreen, row, 1), 0x09);
     EXPECT_EQ(Attr(TitleScreen, row, 80), 0x09);
-    EXPECT_EQ(Char(TitleScreen, row, 4), 0xDE);  // right half block
+    EXPECT_EQ(Char(TitleScreen, row, 4), 0xDE);   // right half block
     EXPECT_EQ(Char(TitleScreen, row, 77), 0xDD);  // left half block
     EXPECT_EQ(Attr(TitleScreen, row, 4), 0x01);
     EXPECT_EQ(Attr(TitleScreen, row, 77), 0x01);
@@ -95,7 +99,8 @@ TEST(Screens, BarsAndBlankRows) {
   for (const auto* image : {TitleScreen, HelpScreen, ExitScreen}) {
     int blocks = 0;
     for (int row = 3; row <= 8; ++row)
-      for (int col = 1; col <= 80; ++col) blocks += Char(image, row, col) >= 0xDB && Char(image, row, col) <= 0xDF;
+      for (int col = 1; col <= 80; ++col)
+        blocks += Char(image, row, col) >= 0xDB && Char(image, row, col) <= 0xDF;
     EXPECT_GT(blocks, 100);
   }
 }

@@ -73,8 +73,8 @@ TEST(DetectAdLib, WritesAndReadsInOrderWithTheirWaits) {
   // Values reach 389h 3 ms after their register number; 23 ms follow each
   // value, 85 ms the one that starts timer 1, none the last.
   const std::vector<std::pair<int, pc::Micros>> expected = {
-      {0x60, 3000},   {0x80, 29000},  {-1, 52000},    {0xFF, 55000},
-      {0x21, 81000},  {-1, 166000},   {0x60, 169000}, {0x80, 195000}};
+      {0x60, 3000},  {0x80, 29000}, {-1, 52000},    {0xFF, 55000},
+      {0x21, 81000}, {-1, 166000},  {0x60, 169000}, {0x80, 195000}};
   EXPECT_EQ(events, expected);
 }
 

@@ -21,7 +21,8 @@ int Resolve(const Module& module, int pos) {
 
 Event Module::At(int pattern, int row, int channel) const {
   if (pattern < 0 || pattern >= patterns) return {kNoNote, 0};
-  const std::uint8_t* e = data + kPatternOffset + pattern * kPatternSize + row * kChannels * 2 + channel * 2;
+  const std::uint8_t* e =
+      data + kPatternOffset + pattern * kPatternSize + row * kChannels * 2 + channel * 2;
   return {e[0], e[1]};
 }
 

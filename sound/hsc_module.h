@@ -35,7 +35,9 @@ struct Module {
 
   const std::uint8_t* Instrument(int i) const { return data + i * kInstrumentSize; }
   // Positions past the list read as the end mark.
-  std::uint8_t Order(int pos) const { return pos >= 0 && pos < kPositions ? data[kOrderOffset + pos] : kEndMark; }
+  std::uint8_t Order(int pos) const {
+    return pos >= 0 && pos < kPositions ? data[kOrderOffset + pos] : kEndMark;
+  }
   // A pattern the module does not hold reads as empty rows.
   Event At(int pattern, int row, int channel) const;
 };

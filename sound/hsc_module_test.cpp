@@ -94,7 +94,8 @@ TEST(HscModule, JumpsLeadToTheirPositions) {
   };
   for (const Case& c : cases) {
     TestModule m(1);
-    for (std::size_t i = 0; i < c.orders.size(); ++i) m.bytes[kOrderOffset + i] = static_cast<std::uint8_t>(c.orders[i]);
+    for (std::size_t i = 0; i < c.orders.size(); ++i)
+      m.bytes[kOrderOffset + i] = static_cast<std::uint8_t>(c.orders[i]);
     if (c.orders.size() < 51) m.bytes[kOrderOffset + c.orders.size()] = 0;
     EXPECT_EQ(NextPosition(m.View(), c.from), c.next) << c.what;
   }

@@ -1,6 +1,8 @@
 // The HSC player. The timer tick only raises a pending flag; HscPoll plays
 // at most one tick per raised flag, so ticks missed by a slow caller are
 // dropped rather than caught up. Every chip access goes through the ports.
+#include "sound/hsc_player.h"
+
 #include <algorithm>
 #include <cstdint>
 
@@ -8,7 +10,6 @@
 #include "pc/timer.h"
 #include "sound/hsc.h"
 #include "sound/hsc_module.h"
-#include "sound/hsc_player.h"
 
 namespace sound {
 namespace {
@@ -23,7 +24,7 @@ constexpr int kSilentLevel = 63;
 
 struct Channel {
   int instrument = 0;
-  std::uint8_t carrier_level = 0;    // stored form (key-scale 1 and 3 exchanged)
+  std::uint8_t carrier_level = 0;  // stored form (key-scale 1 and 3 exchanged)
   std::uint8_t modulator_level = 0;
   bool additive = false;
   std::uint8_t fine_tune = 0;
@@ -133,26 +134,38 @@ bool PlayEvent(int c, hsc::Event e) {
   // Faded all the way, the music goes on without starting notes: the
   // quietest level alone would still be heard.
   const bool silent = player.fade_level >= kSilentLevel;
-  if (e.note == hsc::kKeyOff) KeyOff(c);
-  else if (e.note >= 1 && e.note <= 96 && !silent) NoteOn(c, e.note - 1);
+  if (e.note == hsc::kKeyOff)
+    KeyOff(c);
+  else if (e.note >= 1 && e.note <= 96 && !silent)
+    NoteOn(c, e.note - 1);
 
   if (e.effect == hsc::kPatternBreak) return true;
   const int x = e.effect & 0x0F;
   switch (e.effect >> 4) {
     case 0x1:
     case 0x2:
-      ch.fnum_low = static_cast<std::uint8_t>(ch.fnum_low + (e.effect >> 4 == 1 ? x + 1 : -(x + 1)));
+      ch.fnum_low =
+          static_cast<std::uint8_t>(ch.fnum_low + (e.effect >> 4 == 1 ? x + 1 : -(x + 1)));
       Write(0xA0 + c, ch.fnum_low);
       break;
-    case 0xA: ch.carrier_level = static_cast<std::uint8_t>(x * 4); WriteLevels(c); break;
-    case 0xB: ch.modulator_level = static_cast<std::uint8_t>(x * 4); WriteLevels(c); break;
+    case 0xA:
+      ch.carrier_level = static_cast<std::uint8_t>(x * 4);
+      WriteLevels(c);
+      break;
+    case 0xB:
+      ch.modulator_level = static_cast<std::uint8_t>(x * 4);
+      WriteLevels(c);
+      break;
     case 0xC:  // the audible operators: the modulator too when additive
       ch.carrier_level = static_cast<std::uint8_t>(x * 4);
       if (ch.additive) ch.modulator_level = ch.carrier_level;
       WriteLevels(c);
       break;
-    case 0xF: player.speed = x + 1; break;
-    default: break;
+    case 0xF:
+      player.speed = x + 1;
+      break;
+    default:
+      break;
   }
   return false;
 }
@@ -161,7 +174,8 @@ void PlayRow() {
   if (player.position < 0) return;
   const int pattern = player.module.Order(player.position);
   bool pattern_break = false;
-  for (int c = 0; c < kChannels; ++c) pattern_break |= PlayEvent(c, player.module.At(pattern, player.row, c));
+  for (int c = 0; c < kChannels; ++c)
+    pattern_break |= PlayEvent(c, player.module.At(pattern, player.row, c));
   if (pattern_break || ++player.row == hsc::kRows) {
     player.row = 0;
     player.position = hsc::NextPosition(player.module, player.position);
@@ -182,8 +196,10 @@ void PlayTick() {
 
 // Interrupt 1Ch while a module plays.
 void OnTimerTick() {
-  if (polled) pending = 1;
-  else PlayTick();
+  if (polled)
+    pending = 1;
+  else
+    PlayTick();
 }
 
 }  // namespace

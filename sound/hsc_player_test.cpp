@@ -1,3 +1,5 @@
+#include "sound/hsc_player.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,7 +10,6 @@
 #include "pc/testing.h"
 #include "pc/timer.h"
 #include "sound/hsc.h"
-#include "sound/hsc_player.h"
 #include "sound/hsc_test_module.h"
 
 namespace sound {
@@ -22,8 +23,10 @@ using sound::testing::TestModule;
 std::vector<std::pair<int, int>> writes;
 std::uint8_t address = 0;
 void ChipOut(std::uint16_t port, std::uint8_t value) {
-  if (port == 0x388) address = value;
-  else writes.emplace_back(address, value);
+  if (port == 0x388)
+    address = value;
+  else
+    writes.emplace_back(address, value);
 }
 std::uint8_t ChipIn(std::uint16_t) { return 0; }
 
@@ -145,9 +148,15 @@ TEST_F(HscPlayer, OrderListBreaksAndJumpsChooseTheNextRow) {
   };
   const Case cases[] = {
       {"end mark repeats the tune", {0, 1, 0xFF}, false, {{0, 0}, {1, 64}, {0, 128}, {1, 192}}},
-      {"break ends the pattern after its row", {0, 1, 0xFF}, true, {{0, 0}, {1, 6}, {0, 70}, {1, 76}}},
+      {"break ends the pattern after its row",
+       {0, 1, 0xFF},
+       true,
+       {{0, 0}, {1, 6}, {0, 70}, {1, 76}}},
       {"break then a jump entry", {0, 0x82, 2, 0xFF}, true, {{0, 0}, {2, 6}, {0, 70}, {2, 76}}},
-      {"jump to 49 or more restarts", {1, 2, 0x80 + 60}, false, {{1, 0}, {2, 64}, {1, 128}, {2, 192}}},
+      {"jump to 49 or more restarts",
+       {1, 2, 0x80 + 60},
+       false,
+       {{1, 0}, {2, 64}, {1, 128}, {2, 192}}},
   };
   for (const Case& c : cases) {
     TestModule m(3);
@@ -169,9 +178,10 @@ TEST_F(HscPlayer, OrderListBreaksAndJumpsChooseTheNextRow) {
 
 TEST_F(HscPlayer, InstrumentChangeCutsTheNoteOnlyForAnotherInstrument) {
   TestModule m(1);
-  m.Orders({0, 0xFF}).Instrument(5, {0x21, 0x21, 0x10, 0x10, 0xF0, 0xF0, 0x00, 0x00, 0x01, 0, 0, 0});
+  m.Orders({0, 0xFF}).Instrument(5,
+                                 {0x21, 0x21, 0x10, 0x10, 0xF0, 0xF0, 0x00, 0x00, 0x01, 0, 0, 0});
   m.Event(0, 0, 0, 0, 0xF0).Event(0, 0, 2, 49);
-  m.Event(0, 1, 2, kInstrumentChange, 2);   // the channel's own instrument
+  m.Event(0, 1, 2, kInstrumentChange, 2);     // the channel's own instrument
   m.Event(0, 2, 2, kInstrumentChange, 0x85);  // bit 7 is ignored: instrument 5
   HscPlayModule(m.View());
   Tick();
@@ -180,8 +190,8 @@ TEST_F(HscPlayer, InstrumentChangeCutsTheNoteOnlyForAnotherInstrument) {
   Tick();
   EXPECT_TRUE(writes.empty());
   Tick();
-  EXPECT_EQ(Last(0xB2) & 0x20, 0);        // key off
-  EXPECT_EQ(Last(0x20 + 0x05), 0x21);     // carrier of channel 2 from instrument 5
+  EXPECT_EQ(Last(0xB2) & 0x20, 0);     // key off
+  EXPECT_EQ(Last(0x20 + 0x05), 0x21);  // carrier of channel 2 from instrument 5
   EXPECT_EQ(Last(0xC2), 0x01);
 }
 
@@ -207,8 +217,8 @@ TEST_F(HscPlayer, LevelAndSlideCommandsActOnTheirRow) {
   };
   const Case cases[] = {
       {0xA5, false, 20, 10, 0x44}, {0xB5, false, 10, 20, 0x44}, {0xC5, false, 20, 10, 0x44},
-      {0xC5, true, 20, 20, 0x44},  {0xC0, true, 0, 0, 0x44},     {0x10, false, 10, 10, 0x45},
-      {0x1F, false, 10, 10, 0x54}, {0x2F, false, 10, 10, 0x34},  {0x99, false, 10, 10, 0x44},
+      {0xC5, true, 20, 20, 0x44},  {0xC0, true, 0, 0, 0x44},    {0x10, false, 10, 10, 0x45},
+      {0x1F, false, 10, 10, 0x54}, {0x2F, false, 10, 10, 0x34}, {0x99, false, 10, 10, 0x44},
   };
   for (const Case& c : cases) {
     TestModule m(1);

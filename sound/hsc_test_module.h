@@ -19,7 +19,8 @@ struct TestModule {
     return *this;
   }
   TestModule& Event(int pattern, int row, int channel, int note, int effect = 0) {
-    std::uint8_t* e = &bytes[hsc::kPatternOffset + pattern * hsc::kPatternSize + row * 18 + channel * 2];
+    std::uint8_t* e =
+        &bytes[hsc::kPatternOffset + pattern * hsc::kPatternSize + row * 18 + channel * 2];
     e[0] = static_cast<std::uint8_t>(note);
     e[1] = static_cast<std::uint8_t>(effect);
     return *this;

@@ -14,10 +14,10 @@ enum class ModLayout {
 };
 
 struct ModSizes {
-  std::uint32_t header = 0;    // bytes before the first pattern
-  std::uint32_t patterns = 0;  // pattern count (1 + highest order entry)
-  std::uint64_t needed = 0;    // header + patterns + every sample
-  std::uint32_t last_sample = 0;  // byte length of the last non-empty sample
+  std::uint32_t header = 0;             // bytes before the first pattern
+  std::uint32_t patterns = 0;           // pattern count (1 + highest order entry)
+  std::uint64_t needed = 0;             // header + patterns + every sample
+  std::uint32_t last_sample = 0;        // byte length of the last non-empty sample
   std::uint32_t sample_bytes[31] = {};  // per instrument, in file order
 };
 

@@ -31,7 +31,8 @@ TEST(ModLayout, SizeRuleTable) {
   const Case cases[] = {
       {"exact size", Module(two_samples), ModLayout::kProTracker},
       {"trailing SAUCE record", Resized(Module(two_samples), 129), ModLayout::kProTracker},
-      {"last sample lacks exactly 4 bytes", Resized(Module(two_samples), -4), ModLayout::kProTracker},
+      {"last sample lacks exactly 4 bytes", Resized(Module(two_samples), -4),
+       ModLayout::kProTracker},
       {"last sample lacks 2 bytes", Resized(Module(two_samples), -2), ModLayout::kNone},
       {"last sample lacks 6 bytes", Resized(Module(two_samples), -6), ModLayout::kNone},
       {"4 bytes short of a 2-byte last sample", Resized(Module(tiny_last), -4), ModLayout::kNone},
@@ -49,7 +50,11 @@ TEST(ModLayout, SizeRuleTable) {
 TEST(ModLayout, FifteenInstrumentModules) {
   // Notes in every row put period bytes where the 31-instrument layout
   // reads its order list, so that rule does not accept these files.
-  const Shape st{.instruments = 15, .orders = {0, 1, 0}, .song_length = 3, .sample_bytes = {300, 50}, .note_every = 1};
+  const Shape st{.instruments = 15,
+                 .orders = {0, 1, 0},
+                 .song_length = 3,
+                 .sample_bytes = {300, 50},
+                 .note_every = 1};
   Shape loud = st;
   loud.volume = 65;
   Shape far_pattern = st;

@@ -4,12 +4,11 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <libopenmpt/libopenmpt.hpp>
+#include <libopenmpt/libopenmpt_ext.hpp>
 #include <memory>
 #include <ostream>
 #include <vector>
-
-#include <libopenmpt/libopenmpt.hpp>
-#include <libopenmpt/libopenmpt_ext.hpp>
 
 #include "pc/audio.h"
 #include "pc/config.h"
@@ -28,11 +27,11 @@ constexpr std::uint32_t kDefaultFree = 400 * 1024;
 std::uint32_t free_memory = kDefaultFree;
 
 const char* const kNames[kModDeviceCount] = {
-    "PC Speaker           ", "D/A converter on LPT1", "D/A converter on LPT2",
-    "D/A converter on LPT3", "D/A on 1&2   (Stereo)", "D/A on 1&2     (Mono)",
-    "Reserved             ", "Sound Blaster   (2?0)", "Mono D/A User Defined",
+    "PC Speaker           ", "D/A converter on LPT1",   "D/A converter on LPT2",
+    "D/A converter on LPT3", "D/A on 1&2   (Stereo)",   "D/A on 1&2     (Mono)",
+    "Reserved             ", "Sound Blaster   (2?0)",   "Mono D/A User Defined",
     "Stereo D/A User Def  ", "\"Stereo-on-1\"  (LPT?)", "Disney Snd Src (LPT1)",
-    "Disney Snd Src (LPT2)", "Disney Snd Src (LPT3)", "Quad-on-one    (LPT?)",
+    "Disney Snd Src (LPT2)", "Disney Snd Src (LPT3)",   "Quad-on-one    (LPT?)",
     "No sound             "};
 
 std::array<std::uint16_t, kModDeviceCount> ports{};
@@ -82,13 +81,15 @@ std::uint8_t ToDac(float v) {
 
 void FeedDac(std::uint8_t* out, std::size_t count) {
   mono.resize(count);
-  const std::size_t got = module ? module->read(static_cast<std::int32_t>(playing_rate), count, mono.data()) : 0;
+  const std::size_t got =
+      module ? module->read(static_cast<std::int32_t>(playing_rate), count, mono.data()) : 0;
   std::fill(mono.begin() + static_cast<long>(got), mono.end(), 0.0f);
   for (std::size_t i = 0; i < count; ++i) out[i] = ToDac(mono[i]);
 }
 
 void FeedHifi(std::int16_t* out, std::size_t frames) {
-  const std::size_t got = module ? module->read_interleaved_stereo(pc::audio::kRate, frames, out) : 0;
+  const std::size_t got =
+      module ? module->read_interleaved_stereo(pc::audio::kRate, frames, out) : 0;
   std::fill(out + 2 * got, out + 2 * frames, std::int16_t{0});
 }
 
@@ -111,7 +112,8 @@ ModResult WalkBlocks(const ModSizes& s, std::uint64_t file_size, int instruments
     if (bytes == 0) continue;
     if (!Allocate(bytes, used)) return kModOutOfMemory;
     end += bytes;
-    if (file_size < end && !(end == s.needed && file_size + 4 == end && bytes >= 4)) return kModNotAMod;
+    if (file_size < end && !(end == s.needed && file_size + 4 == end && bytes >= 4))
+      return kModNotAMod;
   }
   return kModPlaying;
 }
@@ -139,7 +141,8 @@ ModResult LoadModule(int handle, std::vector<std::uint8_t>& bytes, ModLayout& la
   bytes.assign(head, head + head_size);
   bytes.resize(static_cast<std::size_t>(std::min<std::uint64_t>(file_size, s.needed)));
   for (std::size_t at = head_size; at < bytes.size();) {
-    const long n = pc::dos::Read(handle, bytes.data() + at, static_cast<std::uint32_t>(bytes.size() - at));
+    const long n =
+        pc::dos::Read(handle, bytes.data() + at, static_cast<std::uint32_t>(bytes.size() - at));
     if (n <= 0) return kModNotAMod;
     at += static_cast<std::size_t>(n);
   }
@@ -157,7 +160,8 @@ std::unique_ptr<openmpt::module_ext> Construct(const std::vector<std::uint8_t>& 
 // The library insists on a known signature where we take any file that
 // holds its data as a 4-channel module: such a file gets the ProTracker
 // one when it is refused as it stands.
-std::unique_ptr<openmpt::module_ext> OpenModule(std::vector<std::uint8_t>& bytes, ModLayout layout) {
+std::unique_ptr<openmpt::module_ext> OpenModule(std::vector<std::uint8_t>& bytes,
+                                                ModLayout layout) {
   if (auto m = Construct(bytes)) return m;
   if (layout != ModLayout::kProTracker) return nullptr;
   std::memcpy(bytes.data() + 1080, "M.K.", 4);
@@ -225,7 +229,8 @@ ModResult ModPlay(const std::string& name, int device, unsigned rate, int skip_v
   // A file the library cannot make sense of holds no module for us either.
   if (!module) return kModNotAMod;
   module->set_repeat_count(end_mode == 4 ? -1 : 0);
-  interactive = static_cast<openmpt::ext::interactive*>(module->get_interface(openmpt::ext::interactive_id));
+  interactive =
+      static_cast<openmpt::ext::interactive*>(module->get_interface(openmpt::ext::interactive_id));
   ApplyVolumes();
   playing_device = Fallback(device);
   playing_rate = std::clamp(rate, 1000u, pc::audio::kRate);

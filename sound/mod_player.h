@@ -9,9 +9,9 @@ namespace sound {
 
 enum ModResult : std::uint16_t {
   kModPlaying = 0,
-  kModNotAMod = 1,          // cannot be opened, or holds less than its header announces
+  kModNotAMod = 1,  // cannot be opened, or holds less than its header announces
   kModAlreadyPlaying = 2,
-  kModOutOfMemory = 4,      // DOS has too little free memory for a block
+  kModOutOfMemory = 4,  // DOS has too little free memory for a block
 };
 
 // Output devices by index; the names are 21 characters, space-padded.

@@ -18,8 +18,8 @@ namespace {
 
 using fixtures::Bytes;
 using fixtures::Cut;
-using fixtures::Module;
 using fixtures::ModShape;
+using fixtures::Module;
 using fixtures::Resized;
 using fixtures::Rms;
 
@@ -39,15 +39,17 @@ TEST_F(ModPlayerTest, ResultTable) {
     ModResult want;
   } cases[] = {
       {"complete module", Module(kSmall), ModDefaultFreeMemory(), kModPlaying},
-      {"module with a SAUCE record", Resized(Module(kSmall), 129), ModDefaultFreeMemory(), kModPlaying},
-      {"last sample 4 bytes short", Resized(Module(kSmall), -4), ModDefaultFreeMemory(), kModPlaying},
-      {"last sample 1 byte short", Resized(Module(kSmall), -1), ModDefaultFreeMemory(), kModNotAMod},
-      {"patterns cut", Cut(Module(kSmall), 1500), ModDefaultFreeMemory(),
+      {"module with a SAUCE record", Resized(Module(kSmall), 129), ModDefaultFreeMemory(),
+       kModPlaying},
+      {"last sample 4 bytes short", Resized(Module(kSmall), -4), ModDefaultFreeMemory(),
+       kModPlaying},
+      {"last sample 1 byte short", Resized(Module(kSmall), -1), ModDefaultFreeMemory(),
        kModNotAMod},
+      {"patterns cut", Cut(Module(kSmall), 1500), ModDefaultFreeMemory(), kModNotAMod},
       {"1083 bytes", Bytes(1083, 0), ModDefaultFreeMemory(), kModNotAMod},
       {"text named .MOD", text, ModDefaultFreeMemory(), kModNotAMod},
-      {"15 instruments", Module({.instruments = 15, .sample_bytes = {200}, .note_every = 1}), ModDefaultFreeMemory(),
-       kModPlaying},
+      {"15 instruments", Module({.instruments = 15, .sample_bytes = {200}, .note_every = 1}),
+       ModDefaultFreeMemory(), kModPlaying},
       // Memory for the header and patterns (1084 + 1024 bytes, one arena
       // header) but not for the first sample.
       {"no memory for a sample", Module(kSmall), 2200, kModOutOfMemory},
@@ -55,8 +57,7 @@ TEST_F(ModPlayerTest, ResultTable) {
       // The patterns block is obtained before the file is found short.
       {"truncated, no memory", Resized(Module(kSmall), -600), 1000, kModOutOfMemory},
       // ...but a short pattern read comes before the sample's block.
-      {"patterns cut, no memory for samples", Cut(Module(kSmall), 1500),
-       2200, kModNotAMod},
+      {"patterns cut, no memory for samples", Cut(Module(kSmall), 1500), 2200, kModNotAMod},
   };
   for (const Case& c : cases) {
     Put("X.MOD", c.file);
@@ -153,10 +154,13 @@ TEST_F(ModPlayerTest, EndModeFourRepeatsTheSongWithoutAPause) {
     ASSERT_EQ(ModPlay("A.MOD", kModSoundBlaster, 10000, 0, end_mode), kModPlaying);
     machine_->Run([] { pc::DelayMs(9000); });
     const auto& a = machine_->audio();
-    const auto at = [](double s) { return 2 * pc::audio::FrameOf(static_cast<pc::Micros>(s * 1e6)); };
+    const auto at = [](double s) {
+      return 2 * pc::audio::FrameOf(static_cast<pc::Micros>(s * 1e6));
+    };
     const double after_end = Rms(a, at(7.8), at(8.8));
     if (end_mode == 4)
-      EXPECT_NEAR(after_end, Rms(a, at(0.1), at(1.1)), 0.1 * after_end) << "played again from the start";
+      EXPECT_NEAR(after_end, Rms(a, at(0.1), at(1.1)), 0.1 * after_end)
+          << "played again from the start";
     else
       EXPECT_EQ(after_end, 0) << "played once";
     ModStop();

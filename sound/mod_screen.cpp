@@ -17,10 +17,14 @@ void SetAll(int v) {
 
 const char* ResultLine(ModResult result) {
   switch (result) {
-    case kModNotAMod: return "Not a mod";
-    case kModAlreadyPlaying: return "Already playing";
-    case kModOutOfMemory: return "Out of memory";
-    default: return nullptr;
+    case kModNotAMod:
+      return "Not a mod";
+    case kModAlreadyPlaying:
+      return "Already playing";
+    case kModOutOfMemory:
+      return "Out of memory";
+    default:
+      return nullptr;
   }
 }
 

@@ -20,7 +20,8 @@ namespace {
 using fixtures::Module;
 using fixtures::Rms;
 
-constexpr pc::kbd::Key kEsc{27, 1}, kF1{0, 59}, kUp{0, 72}, kA{'a', 30}, kEnter{13, 28}, kExtended27{0, 27};
+constexpr pc::kbd::Key kEsc{27, 1}, kF1{0, 59}, kUp{0, 72}, kA{'a', 30}, kEnter{13, 28},
+    kExtended27{0, 27};
 
 std::string Row(int row) {
   const std::uint8_t* t = pc::video::TextMemory() + (row - 1) * 160;
@@ -41,7 +42,8 @@ std::size_t next_probe = 0;
 pc::Micros TakeProbe(pc::Micros) {
   probes[next_probe].row2 = Row(2);
   probes[next_probe].device = ModPlayingDevice();
-  return ++next_probe < probes.size() ? static_cast<pc::Micros>(probes[next_probe].at_ms * 1000) : 0;
+  return ++next_probe < probes.size() ? static_cast<pc::Micros>(probes[next_probe].at_ms * 1000)
+                                      : 0;
 }
 void StartProbes(std::vector<double> at_ms) {
   probes.clear();
@@ -60,10 +62,13 @@ class ModScreenTest : public fixtures::ModMachineTest {
       PlayModFile(name);
       returned = pc::Now() / 1000.0;
       pc::DelayMs(100);
-    }), 0);
+    }),
+              0);
     return returned;
   }
-  std::size_t Sample(double ms) const { return 2 * pc::audio::FrameOf(static_cast<pc::Micros>(ms * 1000)); }
+  std::size_t Sample(double ms) const {
+    return 2 * pc::audio::FrameOf(static_cast<pc::Micros>(ms * 1000));
+  }
   double RmsBetween(double from_ms, double to_ms) const {
     return Rms(machine_->audio(), Sample(from_ms), Sample(to_ms));
   }
@@ -97,7 +102,9 @@ TEST_F(ModScreenTest, OnlyEscLeavesAndOnlyAfterTheFadeIn) {
     double returns_ms;
   } cases[] = {
       {"Esc during the fade-in", {{200, kEsc}}, 1400 + 1400},
-      {"other keys first", {{1500, kF1}, {1600, kUp}, {1700, kA}, {1800, kEnter}, {2000, kEsc}}, 2000 + 1400},
+      {"other keys first",
+       {{1500, kF1}, {1600, kUp}, {1700, kA}, {1800, kEnter}, {2000, kEsc}},
+       2000 + 1400},
       {"extended key with scan code 27", {{2000, kExtended27}}, 2000 + 1400},
   };
   Put("A.MOD", Module({.sample_bytes = {512}, .note_every = 16}));
@@ -130,8 +137,8 @@ TEST_F(ModScreenTest, FailureLineComesAfterTheFadeIn) {
     std::uint32_t memory;
     const char* line;
   } cases[] = {
-      {"truncated samples", fixtures::Resized(Module({.sample_bytes = {4000}}), -100), ModDefaultFreeMemory(),
-       "Not a mod"},
+      {"truncated samples", fixtures::Resized(Module({.sample_bytes = {4000}}), -100),
+       ModDefaultFreeMemory(), "Not a mod"},
       {"text file", fixtures::Bytes(5000, 'x'), ModDefaultFreeMemory(), "Not a mod"},
       {"too little memory", Module({.sample_bytes = {4000}}), 3000, "Out of memory"},
   };
@@ -169,7 +176,8 @@ TEST_F(ModScreenTest, RunStoppedFromOutsideLeavesThePlayerIdle) {
   EXPECT_EQ(machine_->Run([] {
     console::Init();
     PlayModFile("A.MOD");
-  }), -1);
+  }),
+            -1);
   EXPECT_EQ(probes[0].device, kModSoundBlaster);
   EXPECT_EQ(ModPlayingDevice(), -1);
 }

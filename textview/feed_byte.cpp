@@ -8,8 +8,8 @@
 namespace textview {
 namespace {
 
-constexpr std::uint8_t kBel = 0x07, kBs = 0x08, kTab = 0x09, kLf = 0x0A, kVt = 0x0B,
-                       kFf = 0x0C, kCr = 0x0D, kEsc = 0x1B;
+constexpr std::uint8_t kBel = 0x07, kBs = 0x08, kTab = 0x09, kLf = 0x0A, kVt = 0x0B, kFf = 0x0C,
+                       kCr = 0x0D, kEsc = 0x1B;
 constexpr int kParamMax = 255;
 // Fields read as 16-bit numbers; longer ones stop at the largest.
 constexpr int kParamLimit = 32767;
@@ -78,13 +78,19 @@ void StoreCharacter(std::uint8_t b) {
 
 void PutCharacter(std::uint8_t b) {
   switch (b) {
-    case kBel: Bell(); break;
-    case kBs: Backspace(); break;
+    case kBel:
+      Bell();
+      break;
+    case kBs:
+      Backspace();
+      break;
     case kLf:
       console::TextBackground(0);
       NextLine();
       break;
-    case kVt: PlaceCursor(1, 1); break;
+    case kVt:
+      PlaceCursor(1, 1);
+      break;
     case kFf:
       console::TextBackground(0);
       PlaceCursor(1, 1);
@@ -93,7 +99,9 @@ void PutCharacter(std::uint8_t b) {
       console::TextBackground(0);
       St.cursor_column = 1;
       break;
-    default: StoreCharacter(b); break;
+    default:
+      StoreCharacter(b);
+      break;
   }
   NoteLine();
 }
@@ -191,17 +199,38 @@ void ApplyRendition() {
 bool FinalByte(std::uint8_t b) {
   switch (b) {
     case 'H':
-    case 'f': CursorPosition(); break;
-    case 'A': CursorUp(); break;
-    case 'B': CursorDown(); break;
-    case 'C': CursorForward(); break;
-    case 'D': CursorBack(); break;
-    case 'J': EraseScreen(); break;
-    case 'K': EraseToEndOfLine(); break;
-    case 'm': ApplyRendition(); break;
-    case 's': SaveCursor(); break;
-    case 'u': RestoreCursor(); break;
-    default: return false;
+    case 'f':
+      CursorPosition();
+      break;
+    case 'A':
+      CursorUp();
+      break;
+    case 'B':
+      CursorDown();
+      break;
+    case 'C':
+      CursorForward();
+      break;
+    case 'D':
+      CursorBack();
+      break;
+    case 'J':
+      EraseScreen();
+      break;
+    case 'K':
+      EraseToEndOfLine();
+      break;
+    case 'm':
+      ApplyRendition();
+      break;
+    case 's':
+      SaveCursor();
+      break;
+    case 'u':
+      RestoreCursor();
+      break;
+    default:
+      return false;
   }
   return true;
 }
@@ -247,9 +276,15 @@ void FeedByte(std::uint8_t b) {
     return;
   }
   switch (St.esc_state) {
-    case 0: GroundByte(b); break;
-    case 1: EscapeByte(b); break;
-    default: SequenceByte(b); break;
+    case 0:
+      GroundByte(b);
+      break;
+    case 1:
+      EscapeByte(b);
+      break;
+    default:
+      SequenceByte(b);
+      break;
   }
 }
 
@@ -268,9 +303,7 @@ void StartFile() {
   St.beeps_left = kBeepsPerFile;
 }
 
-void ResetInterpreter() {
-  St = AnsiState{};
-}
+void ResetInterpreter() { St = AnsiState{}; }
 
 std::uint16_t LineCount() { return St.line_count; }
 

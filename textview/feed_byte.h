@@ -38,7 +38,7 @@ struct AnsiState {
   int cursor_column = 0;  // 1..80 between bytes
   int cursor_line = 0;    // from 1
   std::uint16_t line_count = 0;
-  int esc_state = 0;       // 0 ground, 1 after ESC, 2 inside ESC [
+  int esc_state = 0;  // 0 ground, 1 after ESC, 2 inside ESC [
   // ParamText: the digits and semicolons collected, at most 255; the
   // numbers already taken lie before param_pos.
   char param[255] = {};
@@ -47,7 +47,7 @@ struct AnsiState {
     return {param + param_pos, static_cast<std::size_t>(param_len - param_pos)};
   }
   std::uint8_t saved_column = 0, saved_line = 0;  // ESC [ s
-  int beeps_left = 0;      // bells of this file that still sound
+  int beeps_left = 0;                             // bells of this file that still sound
 };
 const AnsiState& Interpreter();
 

@@ -78,33 +78,86 @@ TEST_F(FeedByteTest, SequencesAndControlsLandWhereExpected) {
       {"C stops at column 80", "\x1b[1;20H\x1b[90C", 80, 1, 0, {}},
       {"D defaults to 1", "\x1b[1;20H\x1b[DX", 20, 1, 1, {{19, 1, 'X', 0x07}}},
       {"D stops at column 1", "\x1b[1;20H\x1b[90DX", 2, 1, 1, {{1, 1, 'X', 0x07}}},
-      {"A, C, D work below line 25", Lines(40) + "\x1b[5C\x1b[2A\x1b[DX", 6, 39, 41, {{5, 39, 'X', 0x07}}},
+      {"A, C, D work below line 25",
+       Lines(40) + "\x1b[5C\x1b[2A\x1b[DX",
+       6,
+       39,
+       41,
+       {{5, 39, 'X', 0x07}}},
       {"s and u", "\x1b[3;7H\x1b[s\x1b[10;10H\x1b[uX", 8, 3, 3, {{7, 3, 'X', 0x07}}},
       {"u before any save homes", "abc\x1b[uX", 2, 1, 1, {{1, 1, 'X', 0x07}}},
-      {"K erases to the end of the line", "abcdef\x1b[1;3H\x1b[41m\x1b[K", 3, 1, 1,
+      {"K erases to the end of the line",
+       "abcdef\x1b[1;3H\x1b[41m\x1b[K",
+       3,
+       1,
+       1,
        {{2, 1, 'b', 0x07}, {3, 1, ' ', 0x47}, {80, 1, ' ', 0x47}}},
       {"unknown final byte dropped", "\x1b[5ZX", 2, 1, 1, {{1, 1, 'X', 0x07}, {2, 1, ' ', 0x07}}},
       {"ESC then not [ drops both", "\x1bXY", 2, 1, 1, {{1, 1, 'Y', 0x07}}},
-      {"ESC inside a sequence drops it", "\x1b[\x1b[X", 3, 1, 1, {{1, 1, '[', 0x07}, {2, 1, 'X', 0x07}}},
+      {"ESC inside a sequence drops it",
+       "\x1b[\x1b[X",
+       3,
+       1,
+       1,
+       {{1, 1, '[', 0x07}, {2, 1, 'X', 0x07}}},
       {"CR inside a sequence is dropped", "ab\x1b[31\rX", 4, 1, 1, {{3, 1, 'X', 0x07}}},
       {"? is skipped inside a sequence", "\x1b[?7hX", 2, 1, 1, {{1, 1, 'X', 0x07}}},
       {"80 characters wrap at once", std::string(80, 'x'), 1, 2, 2, {{80, 1, 'x', 0x07}}},
-      {"80 characters and CR LF leave an empty line", std::string(80, 'x') + "\r\nY", 2, 3, 3,
+      {"80 characters and CR LF leave an empty line",
+       std::string(80, 'x') + "\r\nY",
+       2,
+       3,
+       3,
        {{1, 2, ' ', 0x07}, {1, 3, 'Y', 0x07}}},
       {"LF keeps the column", "ab\ncd", 5, 2, 2, {{3, 2, 'c', 0x07}}},
       {"BS blanks the cell before", "ab\x08", 2, 1, 1, {{1, 1, 'a', 0x07}, {2, 1, ' ', 0x07}}},
-      {"BS at column 1 of line 5", Lines(3) + "\x1b[79Cqr\r\x08", 80, 4, 5,
+      {"BS at column 1 of line 5",
+       Lines(3) + "\x1b[79Cqr\r\x08",
+       80,
+       4,
+       5,
        {{80, 4, ' ', 0x07}, {1, 5, 'r', 0x07}}},
       {"BS at the top left does nothing", "\x08", 1, 1, 1, {{1, 1, ' ', 0x07}}},
-      {"CR alone resets the background", "\x1b[44mAB\rC", 2, 1, 1, {{1, 1, 'C', 0x07}, {2, 1, 'B', 0x17}}},
-      {"VT homes, keeps background", "\x1b[44mab\x0bX", 2, 1, 1, {{1, 1, 'X', 0x17}, {2, 1, 'b', 0x17}}},
-      {"FF homes on black, erases nothing", "\x1b[44mab\x0cX", 2, 1, 1, {{1, 1, 'X', 0x07}, {2, 1, 'b', 0x17}}},
-      {"CR LF reset the background, keep the foreground", "\x1b[1;33;44mA\r\nB\x1b[44mC\nD", 4, 3, 3,
+      {"CR alone resets the background",
+       "\x1b[44mAB\rC",
+       2,
+       1,
+       1,
+       {{1, 1, 'C', 0x07}, {2, 1, 'B', 0x17}}},
+      {"VT homes, keeps background",
+       "\x1b[44mab\x0bX",
+       2,
+       1,
+       1,
+       {{1, 1, 'X', 0x17}, {2, 1, 'b', 0x17}}},
+      {"FF homes on black, erases nothing",
+       "\x1b[44mab\x0cX",
+       2,
+       1,
+       1,
+       {{1, 1, 'X', 0x07}, {2, 1, 'b', 0x17}}},
+      {"CR LF reset the background, keep the foreground",
+       "\x1b[1;33;44mA\r\nB\x1b[44mC\nD",
+       4,
+       3,
+       3,
        {{1, 1, 'A', 0x1E}, {1, 2, 'B', 0x0E}, {2, 2, 'C', 0x1E}, {3, 3, 'D', 0x0E}}},
-      {"other controls and high bytes are characters", std::string("\x01\x1f\x80\xff\x00", 5), 6, 1, 1,
-       {{1, 1, '\x01', 7}, {2, 1, '\x1f', 7}, {3, 1, '\x80', 7}, {4, 1, '\xff', 7}, {5, 1, '\0', 7}}},
+      {"other controls and high bytes are characters",
+       std::string("\x01\x1f\x80\xff\x00", 5),
+       6,
+       1,
+       1,
+       {{1, 1, '\x01', 7},
+        {2, 1, '\x1f', 7},
+        {3, 1, '\x80', 7},
+        {4, 1, '\xff', 7},
+        {5, 1, '\0', 7}}},
       {"sequences leave LineCount alone", Lines(3) + "\x1b[3A\x1b[20B", 1, 21, 4, {}},
-      {"numbers saturate instead of wrapping", "\x1b[1;10H\x1b[65536DX\x1b[99999;99999H", 80, 25, 1,
+      {"numbers saturate instead of wrapping",
+       "\x1b[1;10H\x1b[65536DX\x1b[99999;99999H",
+       80,
+       25,
+       1,
        {{1, 1, 'X', 0x07}}},
   };
   for (const Case& c : cases) {
@@ -118,7 +171,8 @@ TEST_F(FeedByteTest, SequencesAndControlsLandWhereExpected) {
     for (const Cell& cell : c.cells) {
       EXPECT_EQ(Char(cell.column, cell.line), static_cast<std::uint8_t>(cell.ch))
           << "column " << cell.column << " line " << cell.line;
-      EXPECT_EQ(Attr(cell.column, cell.line), cell.attr) << "column " << cell.column << " line " << cell.line;
+      EXPECT_EQ(Attr(cell.column, cell.line), cell.attr)
+          << "column " << cell.column << " line " << cell.line;
     }
   }
 }
@@ -126,7 +180,8 @@ TEST_F(FeedByteTest, SequencesAndControlsLandWhereExpected) {
 TEST_F(FeedByteTest, TabStopsEveryEightColumns) {
   const struct {
     int from, to_column, to_line;
-  } cases[] = {{1, 8, 1}, {7, 8, 1}, {8, 16, 1}, {9, 16, 1}, {72, 80, 1}, {73, 80, 1}, {79, 80, 1}, {80, 1, 2}};
+  } cases[] = {{1, 8, 1},   {7, 8, 1},   {8, 16, 1},  {9, 16, 1},
+               {72, 80, 1}, {73, 80, 1}, {79, 80, 1}, {80, 1, 2}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.from);
     SetUp();
@@ -155,10 +210,22 @@ TEST_F(FeedByteTest, RenditionTable) {
       {"\x1b[7;1m", 0x78},
       {"\x1b[5;7m", 0xF0},
       {"\x1b[1;46m\x1b[2;4;8;22;38;39;48;49;100;65537;65566m", 0x3F},
-      {"\x1b[30m", 0x00}, {"\x1b[31m", 0x04}, {"\x1b[32m", 0x02}, {"\x1b[33m", 0x06},
-      {"\x1b[34m", 0x01}, {"\x1b[35m", 0x05}, {"\x1b[36m", 0x03}, {"\x1b[37m", 0x07},
-      {"\x1b[40m", 0x07}, {"\x1b[41m", 0x47}, {"\x1b[42m", 0x27}, {"\x1b[43m", 0x67},
-      {"\x1b[44m", 0x17}, {"\x1b[45m", 0x57}, {"\x1b[46m", 0x37}, {"\x1b[47m", 0x77},
+      {"\x1b[30m", 0x00},
+      {"\x1b[31m", 0x04},
+      {"\x1b[32m", 0x02},
+      {"\x1b[33m", 0x06},
+      {"\x1b[34m", 0x01},
+      {"\x1b[35m", 0x05},
+      {"\x1b[36m", 0x03},
+      {"\x1b[37m", 0x07},
+      {"\x1b[40m", 0x07},
+      {"\x1b[41m", 0x47},
+      {"\x1b[42m", 0x27},
+      {"\x1b[43m", 0x67},
+      {"\x1b[44m", 0x17},
+      {"\x1b[45m", 0x57},
+      {"\x1b[46m", 0x37},
+      {"\x1b[47m", 0x77},
       {"\x1b[1;5;31;47m\x1b[32;40m", 0x8A},
   };
   for (const auto& c : cases) {
@@ -210,7 +277,9 @@ TEST_F(FeedByteTest, SavedPositionSurvivesIntoTheNextFile) {
 
 TEST_F(FeedByteTest, OnlyTheFirstEightBellsOfAFileSound) {
   const pc::Micros start = pc::Now();
-  Feed("a\x07" "b");
+  Feed(
+      "a\x07"
+      "b");
   EXPECT_EQ(pc::Now() - start, 75000u);
   EXPECT_EQ(pc::speaker::Frequency(), 0u);
   Feed(std::string(7, '\x07'));

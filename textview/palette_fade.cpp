@@ -28,7 +28,8 @@ void SaveTextPalette() {
 void SetPaletteLevel(std::uint8_t level) {
   for (int i = 0; i < 64; ++i) {
     pc::Out(0x3C8, static_cast<std::uint8_t>(i));
-    for (std::uint8_t c : SavedPalette[i]) pc::Out(0x3C9, static_cast<std::uint8_t>(c * level / 63));
+    for (std::uint8_t c : SavedPalette[i])
+      pc::Out(0x3C9, static_cast<std::uint8_t>(c * level / 63));
   }
 }
 

@@ -16,8 +16,7 @@ namespace {
 
 bool MusicOn = false;
 
-constexpr int kEsc = 27, kUp = 72, kDown = 80, kPageUp = 73, kPageDown = 81, kHome = 71,
-              kEnd = 79;
+constexpr int kEsc = 27, kUp = 72, kDown = 80, kPageUp = 73, kPageDown = 81, kHome = 71, kEnd = 79;
 constexpr int kNoKey = 0;
 constexpr std::uint8_t kCtrlZ = 0x1A;
 constexpr int kScanLinesPerLine = 16;
@@ -62,9 +61,7 @@ void ShowScrollPos(std::uint16_t p) {
   PollMusic();
 }
 
-int ReadKeyCode() {
-  return static_cast<unsigned char>(console::ReadKey());
-}
+int ReadKeyCode() { return static_cast<unsigned char>(console::ReadKey()); }
 
 // A waiting key into PendingKey; an extended key's scan code replaces its 0.
 void ReadPendingKey() {

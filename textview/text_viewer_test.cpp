@@ -1,6 +1,7 @@
 #include "textview/text_viewer.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -8,8 +9,6 @@
 #include <functional>
 #include <string>
 #include <vector>
-
-#include <unistd.h>
 
 #include "pc/clock.h"
 #include "pc/config.h"
@@ -26,8 +25,8 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr pc::Micros kMs = 1000;
-constexpr pc::kbd::Key kEsc{27, 1}, kUp{0, 72}, kDown{0, 80}, kPgUp{0, 73}, kPgDn{0, 81}, kHome{0, 71},
-    kEnd{0, 79};
+constexpr pc::kbd::Key kEsc{27, 1}, kUp{0, 72}, kDown{0, 80}, kPgUp{0, 73}, kPgDn{0, 81},
+    kHome{0, 71}, kEnd{0, 79};
 
 // Pushes keys and runs probes at virtual times, records the scroll position
 // every frame shows, and stops a run that does not end in time.
@@ -111,7 +110,8 @@ class TextViewerTest : public ::testing::Test {
   }
   std::string LoadedLine(int line) const {
     std::string s;
-    for (int c = 0; c < kColumns; ++c) s += static_cast<char>(loaded_[(line - 1) * kLineBytes + c * 2]);
+    for (int c = 0; c < kColumns; ++c)
+      s += static_cast<char>(loaded_[(line - 1) * kLineBytes + c * 2]);
     return s.substr(0, s.find_last_not_of(' ') + 1);
   }
   // Scroll positions of the frames from virtual time t on.

@@ -39,7 +39,9 @@ bool Psf16(const std::vector<std::uint8_t>& d, std::vector<std::uint8_t>& out) {
     height = d[3];
     stride = height;
   } else if (d.size() >= 32 && d[0] == 0x72 && d[1] == 0xB5 && d[2] == 0x4A && d[3] == 0x86) {
-    auto u32 = [&](std::size_t i) { return d[i] | d[i + 1] << 8 | d[i + 2] << 16 | std::uint32_t(d[i + 3]) << 24; };
+    auto u32 = [&](std::size_t i) {
+      return d[i] | d[i + 1] << 8 | d[i + 2] << 16 | std::uint32_t(d[i + 3]) << 24;
+    };
     offset = u32(8);
     stride = u32(20);
     height = u32(24);
@@ -52,8 +54,9 @@ bool Psf16(const std::vector<std::uint8_t>& d, std::vector<std::uint8_t>& out) {
   return true;
 }
 
-bool FindRomFont(const std::vector<std::uint8_t>& rom, int height, const std::vector<std::uint8_t>& smiley,
-                 std::uint32_t crc, std::vector<std::uint8_t>& out) {
+bool FindRomFont(const std::vector<std::uint8_t>& rom, int height,
+                 const std::vector<std::uint8_t>& smiley, std::uint32_t crc,
+                 std::vector<std::uint8_t>& out) {
   std::vector<std::uint8_t> sig(height, 0);
   sig.insert(sig.end(), smiley.begin(), smiley.end());
   std::size_t size = 256 * height;
@@ -61,8 +64,8 @@ bool FindRomFont(const std::vector<std::uint8_t>& rom, int height, const std::ve
     if (std::memcmp(rom.data() + i, sig.data(), sig.size()) != 0) continue;
     std::uint32_t c = crc32(0, rom.data() + i, size);
     if (c != crc) {
-      std::fprintf(stderr, "fontgen: %dx8 font at %zu has checksum %08x, expected %08x\n", height, i,
-                   c, crc);
+      std::fprintf(stderr, "fontgen: %dx8 font at %zu has checksum %08x, expected %08x\n", height,
+                   i, c, crc);
       return false;
     }
     out.assign(rom.begin() + i, rom.begin() + i + size);

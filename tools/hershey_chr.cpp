@@ -22,7 +22,9 @@ constexpr int kHersheyBaseline = 9;
 
 struct Scale {
   int num = 1, den = 1;
-  int Apply(int v) const { return static_cast<int>(std::lround(static_cast<double>(v) * num / den)); }
+  int Apply(int v) const {
+    return static_cast<int>(std::lround(static_cast<double>(v) * num / den));
+  }
 };
 
 bool ParseScale(const std::string& s, Scale& out) {
@@ -98,7 +100,8 @@ int main(int argc, char** argv) {
     font.baseline = 0;
     font.descender = std::stoi(parts[4]);
     for (int i = 0; i < 95; ++i) font.glyphs.push_back(Convert(records[i], xs, ys));
-    const auto image = chr::Write(font, "BGI Stroked Font V1.1 - quillbeam, from the Hershey glyphs");
+    const auto image =
+        chr::Write(font, "BGI Stroked Font V1.1 - quillbeam, from the Hershey glyphs");
     src << "extern const std::uint8_t k" << font.name << "[] = {";
     for (std::size_t i = 0; i < image.size(); ++i)
       src << (i % 16 ? "" : "\n ") << ' ' << static_cast<int>(image[i]) << ',';

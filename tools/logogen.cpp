@@ -27,7 +27,9 @@ constexpr int kOutline = 1, kShadow = 2;
 constexpr int kChrome = 3, kChromeSteps = 32;  // face 3..34, rim 35..66
 constexpr int kTag = 67, kTagSteps = 8;        // 67..74
 
-struct Point { double x, y; };
+struct Point {
+  double x, y;
+};
 struct Glyph {
   int left = 0, right = 0;
   std::vector<std::vector<Point>> strokes;
@@ -76,12 +78,14 @@ double SegmentDistance(Point p, Point a, Point b) {
   return std::sqrt(ex * ex + ey * ey);
 }
 
-struct Segment { Point a, b; };
+struct Segment {
+  Point a, b;
+};
 
 // Lays out `text` with cap height `cap` pixels, top of the caps at `top`,
 // centred on the screen and slanted by `slant` pixels per pixel of height.
-std::vector<Segment> Layout(const std::vector<Glyph>& font, const std::string& text, double cap, double top,
-                            double slant, double tracking) {
+std::vector<Segment> Layout(const std::vector<Glyph>& font, const std::string& text, double cap,
+                            double top, double slant, double tracking) {
   const double s = cap / 21.0;  // Hershey capitals span y = -12 .. 9
   double width = 0;
   for (char ch : text) width += (font[ch - 32].right - font[ch - 32].left) * s + tracking;
@@ -130,7 +134,8 @@ void PutLe16(std::vector<std::uint8_t>& v, std::size_t at, int x) {
   v[at + 1] = static_cast<std::uint8_t>(x >> 8);
 }
 
-std::vector<std::uint8_t> EncodePcx(const std::vector<std::uint8_t>& pixels, const std::uint8_t (&palette)[768]) {
+std::vector<std::uint8_t> EncodePcx(const std::vector<std::uint8_t>& pixels,
+                                    const std::uint8_t (&palette)[768]) {
   std::vector<std::uint8_t> out(128, 0);
   out[0] = 10;  // manufacturer
   out[1] = 5;   // version
@@ -173,7 +178,8 @@ int main(int argc, char** argv) {
 
   std::uint8_t palette[768] = {};
   auto set = [&](int i, Rgb c) {
-    for (int k = 0; k < 3; ++k) palette[i * 3 + k] = static_cast<std::uint8_t>(std::lround(std::clamp(c[k], 0.0, 255.0)));
+    for (int k = 0; k < 3; ++k)
+      palette[i * 3 + k] = static_cast<std::uint8_t>(std::lround(std::clamp(c[k], 0.0, 255.0)));
   };
   set(kOutline, {8, 10, 40});
   set(kShadow, {30, 24, 52});
@@ -182,7 +188,8 @@ int main(int argc, char** argv) {
     set(kChrome + i, face);
     set(kChrome + kChromeSteps + i, Mix(face, {20, 16, 60}, 0.45));
   }
-  for (int i = 0; i < kTagSteps; ++i) set(kTag + i, Mix({60, 200, 255}, {255, 80, 220}, double(i) / (kTagSteps - 1)));
+  for (int i = 0; i < kTagSteps; ++i)
+    set(kTag + i, Mix({60, 200, 255}, {255, 80, 220}, double(i) / (kTagSteps - 1)));
 
   std::vector<std::uint8_t> px(kW * kH, 0);
 
@@ -224,7 +231,8 @@ int main(int argc, char** argv) {
     for (int x = 0; x < kW; ++x) {
       if (px[y * kW + x] != 0) continue;
       if (Distance(tag, {x + 0.5, y + 0.5}) <= 0.8) {
-        int step = std::clamp(int((x - tag_left) / (tag_right - tag_left + 1) * kTagSteps), 0, kTagSteps - 1);
+        int step = std::clamp(int((x - tag_left) / (tag_right - tag_left + 1) * kTagSteps), 0,
+                              kTagSteps - 1);
         px[y * kW + x] = static_cast<std::uint8_t>(kTag + step);
       }
     }

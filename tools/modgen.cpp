@@ -120,9 +120,23 @@ Pattern EmptyPattern() { return Pattern(64, std::vector<Cell>(4)); }
 
 // Note names as semitones above C-1.
 enum Note : int {
-  C1 = 0, D1 = 2, E1 = 4, F1 = 5, G1 = 7, A1 = 9, B1 = 11,
-  C2 = 12, D2 = 14, E2 = 16, F2 = 17, G2 = 19, A2 = 21, B2 = 23,
-  C3 = 24, D3 = 26, E3 = 28,
+  C1 = 0,
+  D1 = 2,
+  E1 = 4,
+  F1 = 5,
+  G1 = 7,
+  A1 = 9,
+  B1 = 11,
+  C2 = 12,
+  D2 = 14,
+  E2 = 16,
+  F2 = 17,
+  G2 = 19,
+  A2 = 21,
+  B2 = 23,
+  C3 = 24,
+  D3 = 26,
+  E3 = 28,
 };
 
 enum Instrument { kBass = 1, kLead = 2, kKick = 3, kSnare = 4, kHat = 5 };
@@ -170,22 +184,51 @@ Bytes Build() {
   Pattern verse1 = EmptyPattern();  // Am | F
   Drums(verse1, false);
   Bass(verse1, A1, F1);
-  Melody(verse1, {{0, E2}, {8, A2}, {12, B2}, {16, C3}, {24, B2}, {28, A2},
-                  {32, A2}, {40, F2}, {44, G2}, {48, A2}, {56, C3}, {60, A2}});
+  Melody(verse1, {{0, E2},
+                  {8, A2},
+                  {12, B2},
+                  {16, C3},
+                  {24, B2},
+                  {28, A2},
+                  {32, A2},
+                  {40, F2},
+                  {44, G2},
+                  {48, A2},
+                  {56, C3},
+                  {60, A2}});
   patterns.push_back(verse1);
 
   Pattern verse2 = EmptyPattern();  // C | G
   Drums(verse2, true);
   Bass(verse2, C2, G1);
-  Melody(verse2, {{0, G2}, {4, E2}, {8, G2}, {12, C3}, {16, E3}, {24, D3}, {28, C3},
-                  {32, B2}, {40, D3}, {44, B2}, {48, G2}, {56, A2}, {60, B2}});
+  Melody(verse2, {{0, G2},
+                  {4, E2},
+                  {8, G2},
+                  {12, C3},
+                  {16, E3},
+                  {24, D3},
+                  {28, C3},
+                  {32, B2},
+                  {40, D3},
+                  {44, B2},
+                  {48, G2},
+                  {56, A2},
+                  {60, B2}});
   patterns.push_back(verse2);
 
   Pattern turn = EmptyPattern();  // Dm | E
   Drums(turn, true);
   Bass(turn, D1, E1);
-  Melody(turn, {{0, F2}, {8, A2}, {16, D3}, {24, C3}, {32, B2}, {36, G2}, {40, E2},
-                {48, B1}, {52, E2}, {56, G2}});
+  Melody(turn, {{0, F2},
+                {8, A2},
+                {16, D3},
+                {24, C3},
+                {32, B2},
+                {36, G2},
+                {40, E2},
+                {48, B1},
+                {52, E2},
+                {56, G2}});
   for (int r = 1; r < 16; ++r) turn[48 + r][2] = {0, -1, 0xA, 0x01};  // fade the last notes
   patterns.push_back(turn);
 
@@ -237,7 +280,9 @@ Bytes Build() {
   out.push_back(0x1A);
   std::uint8_t sauce[128];
   std::memset(sauce, ' ', sizeof sauce);
-  auto put = [&](int at, const std::string& text) { std::memcpy(sauce + at, text.data(), text.size()); };
+  auto put = [&](int at, const std::string& text) {
+    std::memcpy(sauce + at, text.data(), text.size());
+  };
   put(0, "SAUCE00");
   put(7, "quillbeam demo tune");
   put(42, "the quillbeam team");

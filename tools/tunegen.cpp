@@ -35,7 +35,8 @@ constexpr int kPositions = 51;
 constexpr std::uint8_t kKeyOff = 0x7F;
 
 struct Op {
-  int mult = 1, ksl = 0, tl = 63, ar = 15, dr = 0, sl = 0, rr = 15, egt = 0, vib = 0, am = 0, ksr = 0, ws = 0;
+  int mult = 1, ksl = 0, tl = 63, ar = 15, dr = 0, sl = 0, rr = 15, egt = 0, vib = 0, am = 0,
+      ksr = 0, ws = 0;
 };
 struct Instrument {
   Op carrier, modulator;
@@ -75,9 +76,10 @@ std::pair<std::string, int> KeyValue(const std::string& token, int high) {
 
 void SetOp(Op& op, const std::vector<std::string>& words) {
   const std::map<std::string, std::pair<int Op::*, int>> fields = {
-      {"mult", {&Op::mult, 15}}, {"ksl", {&Op::ksl, 3}}, {"tl", {&Op::tl, 63}}, {"ar", {&Op::ar, 15}},
-      {"dr", {&Op::dr, 15}},     {"sl", {&Op::sl, 15}},  {"rr", {&Op::rr, 15}}, {"egt", {&Op::egt, 1}},
-      {"vib", {&Op::vib, 1}},    {"am", {&Op::am, 1}},   {"ksr", {&Op::ksr, 1}}, {"ws", {&Op::ws, 3}}};
+      {"mult", {&Op::mult, 15}}, {"ksl", {&Op::ksl, 3}}, {"tl", {&Op::tl, 63}},
+      {"ar", {&Op::ar, 15}},     {"dr", {&Op::dr, 15}},  {"sl", {&Op::sl, 15}},
+      {"rr", {&Op::rr, 15}},     {"egt", {&Op::egt, 1}}, {"vib", {&Op::vib, 1}},
+      {"am", {&Op::am, 1}},      {"ksr", {&Op::ksr, 1}}, {"ws", {&Op::ws, 3}}};
   for (std::size_t i = 1; i < words.size(); ++i) {
     const auto eq = words[i].find('=');
     const auto f = fields.find(words[i].substr(0, eq));
@@ -89,10 +91,14 @@ void SetOp(Op& op, const std::vector<std::string>& words) {
 void SetVoice(Instrument& ins, const std::vector<std::string>& words) {
   for (std::size_t i = 1; i < words.size(); ++i) {
     const auto [key, value] = KeyValue(words[i], 15);
-    if (key == "feedback" && value <= 7) ins.feedback = value;
-    else if (key == "additive" && value <= 1) ins.additive = value;
-    else if (key == "finetune") ins.finetune = value;
-    else Fail("bad voice field: " + words[i]);
+    if (key == "feedback" && value <= 7)
+      ins.feedback = value;
+    else if (key == "additive" && value <= 1)
+      ins.additive = value;
+    else if (key == "finetune")
+      ins.finetune = value;
+    else
+      Fail("bad voice field: " + words[i]);
   }
 }
 
@@ -104,8 +110,10 @@ std::uint8_t NoteByte(const std::string& name) {
   if (letter == std::string::npos) Fail("not a note: " + name);
   int semitone = kSemitone[letter];
   std::size_t i = 1;
-  if (i < name.size() && name[i] == '#') ++semitone, ++i;
-  else if (i < name.size() && name[i] == 'b') --semitone, ++i;
+  if (i < name.size() && name[i] == '#')
+    ++semitone, ++i;
+  else if (i < name.size() && name[i] == 'b')
+    --semitone, ++i;
   if (i + 1 != name.size()) Fail("not a note: " + name);
   const int note = Number(name.substr(i), 0, 7) * 12 + semitone;
   if (note < 0 || note > 95) Fail("note out of range: " + name);
@@ -129,8 +137,8 @@ int ChannelOf(const Tune& tune, const std::string& name) {
 }
 
 // Appends tokens to one channel of a pattern; `length` persists across them.
-void Place(Tune& tune, int pattern, int channel, const std::vector<std::string>& tokens, int& length,
-           int depth = 0) {
+void Place(Tune& tune, int pattern, int channel, const std::vector<std::string>& tokens,
+           int& length, int depth = 0) {
   if (depth > 8) Fail("macros nest too deeply");
   int& row = tune.filled[pattern][channel];
   for (std::string token : tokens) {
@@ -153,8 +161,10 @@ void Place(Tune& tune, int pattern, int channel, const std::vector<std::string>&
       }
       if (row + length > kRows) Fail("channel overruns its 64 rows at " + token);
       Event& e = tune.patterns[pattern][row][channel];
-      if (what == "-") e.note = kKeyOff;
-      else if (what != ".") e.note = NoteByte(what);
+      if (what == "-")
+        e.note = kKeyOff;
+      else if (what != ".")
+        e.note = NoteByte(what);
       row += length;
     }
   }
@@ -210,7 +220,8 @@ Tune Parse(std::istream& in) {
   int expected = 0;
   for (const auto& entry : tune.patterns)
     if (entry.first != expected++) Fail("patterns must be numbered 0, 1, 2, ...");
-  if (tune.order.empty() || tune.order.size() >= kPositions) Fail("the order list needs 1 to 50 positions");
+  if (tune.order.empty() || tune.order.size() >= kPositions)
+    Fail("the order list needs 1 to 50 positions");
   for (int p : tune.order)
     if (!tune.patterns.count(p)) Fail("order names a missing pattern " + std::to_string(p));
   return tune;
@@ -233,12 +244,18 @@ std::vector<std::uint8_t> Bytes(const Tune& tune) {
     const Instrument& ins = tune.instruments[i];
     const Op& c = ins.carrier;
     const Op& m = ins.modulator;
-    const std::uint8_t record[12] = {
-        Char20(c), Char20(m), Level(c), Level(m),
-        static_cast<std::uint8_t>(c.ar << 4 | c.dr), static_cast<std::uint8_t>(m.ar << 4 | m.dr),
-        static_cast<std::uint8_t>(c.sl << 4 | c.rr), static_cast<std::uint8_t>(m.sl << 4 | m.rr),
-        static_cast<std::uint8_t>(ins.feedback << 1 | ins.additive), static_cast<std::uint8_t>(c.ws),
-        static_cast<std::uint8_t>(m.ws), static_cast<std::uint8_t>(ins.finetune << 4)};
+    const std::uint8_t record[12] = {Char20(c),
+                                     Char20(m),
+                                     Level(c),
+                                     Level(m),
+                                     static_cast<std::uint8_t>(c.ar << 4 | c.dr),
+                                     static_cast<std::uint8_t>(m.ar << 4 | m.dr),
+                                     static_cast<std::uint8_t>(c.sl << 4 | c.rr),
+                                     static_cast<std::uint8_t>(m.sl << 4 | m.rr),
+                                     static_cast<std::uint8_t>(ins.feedback << 1 | ins.additive),
+                                     static_cast<std::uint8_t>(c.ws),
+                                     static_cast<std::uint8_t>(m.ws),
+                                     static_cast<std::uint8_t>(ins.finetune << 4)};
     std::copy(record, record + 12, out.begin() + i * 12);
   }
   std::size_t pos = 0;
@@ -268,7 +285,8 @@ int main(int argc, char** argv) {
       << bytes.size() << "] = {";
   for (std::size_t i = 0; i < bytes.size(); ++i)
     cpp << (i % 24 == 0 ? "\n   " : "") << ' ' << static_cast<int>(bytes[i]) << ',';
-  cpp << "\n};\nconst std::size_t BuiltInTuneSize = sizeof(BuiltInTune);\n\n}  // namespace sound\n";
+  cpp << "\n};\nconst std::size_t BuiltInTuneSize = sizeof(BuiltInTune);\n\n}  // namespace "
+         "sound\n";
   std::ofstream out(argv[2], std::ios::binary);
   out << cpp.str();
   return out.good() ? 0 : 1;

@@ -32,8 +32,10 @@ std::vector<Write> ours, adplug;
 std::uint8_t address = 0;
 
 void OurChipOut(std::uint16_t port, std::uint8_t value) {
-  if (port == 0x388) address = value;
-  else ours.push_back({tick, address, value});
+  if (port == 0x388)
+    address = value;
+  else
+    ours.push_back({tick, address, value});
 }
 std::uint8_t OurChipIn(std::uint16_t) { return 0; }
 
@@ -64,7 +66,8 @@ std::vector<std::vector<int>> Levels(const std::vector<Write>& writes, int last)
   std::size_t i = 0;
   for (int t = 1; t <= last; ++t) {
     for (; i < writes.size() && writes[i].tick <= t; ++i)
-      if (writes[i].reg >= 0x40 && writes[i].reg <= 0x55) now[writes[i].reg - 0x40] = writes[i].value & 0x3F;
+      if (writes[i].reg >= 0x40 && writes[i].reg <= 0x55)
+        now[writes[i].reg - 0x40] = writes[i].value & 0x3F;
     out.push_back(now);
   }
   return out;

@@ -33,13 +33,22 @@ class Session {
     for (int i = 0; i < times; ++i) Key(name).Wait(60);
     return *this;
   }
-  Session& Text(const std::string& name) { return Add("dump-text " + (out_ / (name + ".bin")).string()); }
-  Session& State(const std::string& name) { return Add("dump-state " + (out_ / (name + ".json")).string()); }
+  Session& Text(const std::string& name) {
+    return Add("dump-text " + (out_ / (name + ".bin")).string());
+  }
+  Session& State(const std::string& name) {
+    return Add("dump-state " + (out_ / (name + ".json")).string());
+  }
   e2e::Result Run(const std::vector<std::string>& args, const e2e::fs::path& cwd) {
-    return e2e::RunQuillbeam(args, script_ + "key Esc\nwait-exit 8000\n" + "dump-state " + (out_ / "end.json").string() + "\n", cwd);
+    return e2e::RunQuillbeam(
+        args,
+        script_ + "key Esc\nwait-exit 8000\n" + "dump-state " + (out_ / "end.json").string() + "\n",
+        cwd);
   }
   std::string text(const std::string& name) const { return e2e::ReadFile(out_ / (name + ".bin")); }
-  e2e::Json state(const std::string& name) const { return e2e::ParseJson(e2e::ReadFile(out_ / (name + ".json"))); }
+  e2e::Json state(const std::string& name) const {
+    return e2e::ParseJson(e2e::ReadFile(out_ / (name + ".json")));
+  }
 
  private:
   Session& Add(const std::string& line) {
@@ -52,7 +61,8 @@ class Session {
 
 // The 71 columns of a list window row.
 std::string ListRow(const std::string& dump, int row) { return TextAt(dump, 17 + row, 6, 71); }
-std::string Padded(const std::string& name, const std::string& description = "", const std::string& author = "") {
+std::string Padded(const std::string& name, const std::string& description = "",
+                   const std::string& author = "") {
   std::string row(71, ' ');
   row.replace(0, name.size(), name);
   row.replace(13, description.size(), description);
@@ -91,9 +101,9 @@ TEST_F(BrowserE2E, ListOfAnArtPack) {
   ASSERT_EQ(r.status, 0) << r.err;
 
   const std::string first = s.text("first"), last = s.text("last");
-  const std::vector<std::string> page1 = {Padded("A:", "Drive"),       Padded("B:", "Drive"),
-                                          Padded("C:", "Drive"),       Padded("..", "Directory"),
-                                          Padded("MUSIC", "Directory"), Padded("SUB1", "Directory")};
+  const std::vector<std::string> page1 = {
+      Padded("A:", "Drive"),     Padded("B:", "Drive"),        Padded("C:", "Drive"),
+      Padded("..", "Directory"), Padded("MUSIC", "Directory"), Padded("SUB1", "Directory")};
   const std::vector<std::string> page2 = {
       Padded("B.ANS", title, author),
       Padded("LOGO.ANS", "Logo of the pack", "Zorvel"),
@@ -118,17 +128,26 @@ TEST_F(BrowserE2E, ListOfAnArtPack) {
 }
 
 TEST_F(BrowserE2E, PagingHomeAndEndOverFortyEntries) {
-  for (int i = 0; i < 37; ++i) pack_.Write("F" + std::to_string(100 + i) + ".TXT", "x");  // + A: B: C:
+  for (int i = 0; i < 37; ++i)
+    pack_.Write("F" + std::to_string(100 + i) + ".TXT", "x");  // + A: B: C:
   Session s;
-  s.Keys("Down", 3).Keys("PgDn").Text("pgdn").Keys("End").Text("end").Keys("PgUp").Text("pgup").Keys("Home").Text(
-      "home");
+  s.Keys("Down", 3)
+      .Keys("PgDn")
+      .Text("pgdn")
+      .Keys("End")
+      .Text("end")
+      .Keys("PgUp")
+      .Text("pgup")
+      .Keys("Home")
+      .Text("home");
   auto r = s.Run(Args(), pack_.path());
   ASSERT_EQ(r.status, 0) << r.err;
   struct Case {
     const char* dump;
     const char* row1;
     int highlighted;
-  } cases[] = {{"pgdn", "F103.TXT", 4}, {"end", "F131.TXT", 6}, {"pgup", "F125.TXT", 6}, {"home", "A:", 1}};
+  } cases[] = {
+      {"pgdn", "F103.TXT", 4}, {"end", "F131.TXT", 6}, {"pgup", "F125.TXT", 6}, {"home", "A:", 1}};
   for (const auto& c : cases) {
     std::string t = s.text(c.dump);
     EXPECT_EQ(TextAt(t, 18, 6, 12).substr(0, std::string(c.row1).size()), c.row1) << c.dump;
@@ -137,15 +156,18 @@ TEST_F(BrowserE2E, PagingHomeAndEndOverFortyEntries) {
 }
 
 TEST_F(BrowserE2E, TaggedFilesAreViewedInTagOrder) {
-  for (char c : {'A', 'B', 'C'}) pack_.Write(std::string(1, c) + ".ANS", std::string("FILE ") + c + "\r\n");
+  for (char c : {'A', 'B', 'C'})
+    pack_.Write(std::string(1, c) + ".ANS", std::string("FILE ") + c + "\r\n");
   // Entries: A: B: C: A.ANS B.ANS C.ANS. Tag B, A, C.
   Session s;
   s.Keys("Down", 4).Keys("Space").Keys("Up", 2).Keys("Space").Keys("Down").Keys("Space");
-  s.Keys("Enter").Wait(800).Text("v1").Keys("Esc").Wait(800).Text("v2").Keys("Esc").Wait(800).Text("v3");
+  s.Keys("Enter").Wait(800).Text("v1").Keys("Esc").Wait(800).Text("v2").Keys("Esc").Wait(800).Text(
+      "v3");
   s.Keys("Esc").Wait(800).Text("back");
   // Untag A and tag it again: now B, C, A.
   s.Keys("Up").Keys("Space").Keys("Up").Keys("Space");
-  s.Keys("Enter").Wait(800).Text("w1").Keys("Esc").Wait(800).Text("w2").Keys("Esc").Wait(800).Text("w3");
+  s.Keys("Enter").Wait(800).Text("w1").Keys("Esc").Wait(800).Text("w2").Keys("Esc").Wait(800).Text(
+      "w3");
   s.Keys("Esc").Wait(800);
   auto r = s.Run(Args(), pack_.path());
   ASSERT_EQ(r.status, 0) << r.err;
@@ -157,7 +179,8 @@ TEST_F(BrowserE2E, TaggedFilesAreViewedInTagOrder) {
   EXPECT_EQ(TextAt(back, 11, 38, 7), "[v0.2c]");
   EXPECT_EQ(TextAt(back, 22, 6, 5), "B.ANS");
   EXPECT_EQ(HighlightedRow(back), 5);
-  for (int row : {4, 5, 6}) EXPECT_EQ(CellAt(back, 17 + row, 6).attr & 0x0F, row == 5 ? 15 : 8) << row;
+  for (int row : {4, 5, 6})
+    EXPECT_EQ(CellAt(back, 17 + row, 6).attr & 0x0F, row == 5 ? 15 : 8) << row;
   EXPECT_EQ(TextAt(s.text("w1"), 1, 1, 6), "FILE B");
   EXPECT_EQ(TextAt(s.text("w2"), 1, 1, 6), "FILE C");
   EXPECT_EQ(TextAt(s.text("w3"), 1, 1, 6), "FILE A");
@@ -222,11 +245,13 @@ TEST_F(BrowserE2E, IntoADirectoryAndBackUp) {
 TEST_F(BrowserE2E, EmptyFloppyChangesNothing) {
   pack_.Write("ART/F.TXT", "x");
   Session s;
-  s.Keys("Down", 3).Text("before").Keys("Up", 3).Keys("Enter").Wait(200).Text("after").State("after");
+  s.Keys("Down", 3).Text("before").Keys("Up", 3).Keys("Enter").Wait(200).Text("after").State(
+      "after");
   auto r = s.Run(Args(), pack_ / "ART");
   ASSERT_EQ(r.status, 0) << r.err;
   const std::string after = s.text("after");
-  for (int row = 1; row <= 6; ++row) EXPECT_EQ(ListRow(after, row), ListRow(s.text("before"), row)) << row;
+  for (int row = 1; row <= 6; ++row)
+    EXPECT_EQ(ListRow(after, row), ListRow(s.text("before"), row)) << row;
   EXPECT_EQ(HighlightedRow(after), 1);
   EXPECT_EQ(s.state("after")["current_drive"].str(), "C");
   EXPECT_EQ(s.state("after")["current_directories"]["C"].str(), "C:\\ART");
@@ -238,7 +263,8 @@ TEST_F(BrowserE2E, DriveSwitchAndTheDirectoriesRestoredAtExit) {
   e2e::fs::create_directories(pack_ / "ART");
   Session s;
   // Entries A: B: C: D: ..; on D:\ : A: B: C: D: X.
-  s.Keys("Down", 3).Keys("Enter").Wait(200).Text("d").State("d").Keys("Down", 4).Keys("Enter").Wait(200);
+  s.Keys("Down", 3).Keys("Enter").Wait(200).Text("d").State("d").Keys("Down", 4).Keys("Enter").Wait(
+      200);
   s.State("dx").Keys("Home").Keys("Down", 2).Keys("Enter").Wait(200).State("c");
   // D: again: it is still in D:\X, and its first record is kept.
   s.Keys("Down", 3).Keys("Enter").Wait(200).State("d2").Keys("Up").Keys("Enter").Wait(200);
@@ -264,12 +290,20 @@ TEST_F(BrowserE2E, DriveSwitchAndTheDirectoriesRestoredAtExit) {
 TEST_F(BrowserE2E, ModWithoutSoundShowsTheNotice) {
   pack_.Write("SONG.MOD", "Song" + std::string(2000, '\0'));
   Session s;
-  s.Keys("Down", 3).Text("list").Keys("Enter").Wait(200).Text("notice").Keys("Space").Wait(200).Text("back");
+  s.Keys("Down", 3)
+      .Text("list")
+      .Keys("Enter")
+      .Wait(200)
+      .Text("notice")
+      .Keys("Space")
+      .Wait(200)
+      .Text("back");
   auto r = s.Run(Args(), pack_.path());
   ASSERT_EQ(r.status, 0) << r.err;
   const std::string notice = s.text("notice");
   const char* lines[] = {"No Sound Card Present", "Please notify No one via Quoxnet if",
-                         "you do have a sound card, and it repeatedly", "says that no card is present."};
+                         "you do have a sound card, and it repeatedly",
+                         "says that no card is present."};
   for (int i = 0; i < 4; ++i) {
     EXPECT_EQ(TextAt(notice, 18 + i, 6, static_cast<int>(std::string(lines[i]).size())), lines[i]);
     EXPECT_EQ(CellAt(notice, 18 + i, 6).attr & 0x0F, 15);
@@ -295,7 +329,12 @@ TEST_F(BrowserE2E, ModFilesAndTheSoundSwitch) {
     SCOPED_TRACE(c.args.back());
     Session s;
     // Any key leaves the notice; Esc leaves the MOD screen.
-    s.Keys("Down", 3).Keys("Enter").Wait(500).Text("after").Keys(c.notice ? "Space" : "Esc").Wait(300);
+    s.Keys("Down", 3)
+        .Keys("Enter")
+        .Wait(500)
+        .Text("after")
+        .Keys(c.notice ? "Space" : "Esc")
+        .Wait(300);
     std::vector<std::string> args{"--drive=C=" + pack_.path().string()};
     args.insert(args.end(), c.args.begin(), c.args.end());
     auto r = s.Run(args, pack_.path());
@@ -326,7 +365,8 @@ TEST_F(BrowserE2E, TaggedFilesFarDownTheListAreShownToo) {
   // A:, B:, C:, then F000 at 4 ... F251 at 255: tag 255 first, then 4.
   Session s;
   s.Keys("End").Keys("Space").Keys("Home").Keys("Down", 3).Keys("Space");
-  s.Keys("Enter").Wait(800).Text("v1").Keys("Esc").Wait(800).Text("v2").Keys("Esc").Wait(800).Text("back");
+  s.Keys("Enter").Wait(800).Text("v1").Keys("Esc").Wait(800).Text("v2").Keys("Esc").Wait(800).Text(
+      "back");
   auto r = s.Run(Args(), pack_.path());
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(TextAt(s.text("v1"), 1, 1, 8), "FILE 251");

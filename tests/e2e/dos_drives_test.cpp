@@ -20,12 +20,13 @@ Seen StartIn(const std::vector<std::string>& drives, const e2e::fs::path& cwd) {
   e2e::Scratch out;
   std::vector<std::string> args = drives;
   args.push_back("--adlib=none");
-  std::string s = "wait 2000\n"
-                  "dump-text " + (out / "first.bin").string() + "\n" +
-                  "dump-state " + (out / "state.json").string() + "\n" +
-                  "key End\nwait 300\n"
-                  "dump-text " + (out / "last.bin").string() + "\n" +
-                  "key Esc\nwait-exit 5000\n";
+  std::string s =
+      "wait 2000\n"
+      "dump-text " +
+      (out / "first.bin").string() + "\n" + "dump-state " + (out / "state.json").string() + "\n" +
+      "key End\nwait 300\n"
+      "dump-text " +
+      (out / "last.bin").string() + "\n" + "key Esc\nwait-exit 5000\n";
   Seen r;
   r.result = e2e::RunQuillbeam(args, s, cwd);
   r.first = e2e::ReadFile(out / "first.bin");

@@ -12,14 +12,18 @@ TEST(DriveRestore, RemembersFirstVisitsAndEndsInTheStartDirectory) {
   // List of C:\ART: A: B: C: D: .. ; of D:\: A: B: C: D: SUB ; of D:\SUB: A: B: C: D: ..
   std::string s =
       "wait 2500\n"
-      "key Down\nkey Down\nkey Down\nkey Enter\nwait 500\n"          // D:  (first visit: D:\)
+      "key Down\nkey Down\nkey Down\nkey Enter\nwait 500\n"            // D:  (first visit: D:\)
       "key Down\nkey Down\nkey Down\nkey Down\nkey Enter\nwait 500\n"  // D:\SUB
-      "dump-state " + (out / "mid.json").string() + "\n"
-      "key Down\nkey Down\nkey Enter\nwait 500\n"                      // C:  (first visit: C:\ART)
+      "dump-state " +
+      (out / "mid.json").string() +
+      "\n"
+      "key Down\nkey Down\nkey Enter\nwait 500\n"  // C:  (first visit: C:\ART)
       "key Esc\nwait-exit 6000\n"
-      "dump-state " + (out / "end.json").string() + "\n";
-  auto r = e2e::RunQuillbeam({"--drive=C=" + c.path().string(), "--drive=D=" + d.path().string(), "--adlib=none"},
-                             s, c / "ART");
+      "dump-state " +
+      (out / "end.json").string() + "\n";
+  auto r = e2e::RunQuillbeam(
+      {"--drive=C=" + c.path().string(), "--drive=D=" + d.path().string(), "--adlib=none"}, s,
+      c / "ART");
   ASSERT_EQ(r.status, 0) << r.err;
   auto mid = e2e::ParseJson(e2e::ReadFile(out / "mid.json"));
   EXPECT_EQ(mid["current_drive"].str(), "D");

@@ -52,8 +52,8 @@ std::vector<std::int16_t> WavSamples(const std::string& wav) {
   return {};
 }
 
-Result Run(const std::string& exe, const std::vector<std::string>& args, const std::string& script_text,
-           const fs::path& cwd) {
+Result Run(const std::string& exe, const std::vector<std::string>& args,
+           const std::string& script_text, const fs::path& cwd) {
   Scratch io;
   fs::path script = io.Write("script.txt", script_text), out = io / "out.txt", err = io / "err.txt";
   pid_t pid = fork();
@@ -79,7 +79,8 @@ Result Run(const std::string& exe, const std::vector<std::string>& args, const s
 }
 
 #ifdef QB_QUILLBEAM
-Result RunQuillbeam(const std::vector<std::string>& args, const std::string& script_text, const fs::path& cwd) {
+Result RunQuillbeam(const std::vector<std::string>& args, const std::string& script_text,
+                    const fs::path& cwd) {
   return Run(QB_QUILLBEAM, args, script_text, cwd);
 }
 #endif

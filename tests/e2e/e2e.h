@@ -33,9 +33,10 @@ class Scratch {
 };
 
 // Runs `exe` with `args` plus --script=<file with script_text>, in `cwd`.
-Result Run(const std::string& exe, const std::vector<std::string>& args, const std::string& script_text,
-           const fs::path& cwd);
-Result RunQuillbeam(const std::vector<std::string>& args, const std::string& script_text, const fs::path& cwd);
+Result Run(const std::string& exe, const std::vector<std::string>& args,
+           const std::string& script_text, const fs::path& cwd);
+Result RunQuillbeam(const std::vector<std::string>& args, const std::string& script_text,
+                    const fs::path& cwd);
 
 std::string ReadFile(const fs::path& path);
 // The interleaved 16-bit samples of a WAV file's data chunk.
@@ -43,7 +44,9 @@ std::vector<std::int16_t> WavSamples(const std::string& wav);
 
 // A parsed JSON value (enough for dump-state).
 struct Json {
-  std::variant<std::nullptr_t, bool, double, std::string, std::vector<Json>, std::map<std::string, Json>> v;
+  std::variant<std::nullptr_t, bool, double, std::string, std::vector<Json>,
+               std::map<std::string, Json>>
+      v;
   const Json& operator[](const std::string& key) const;
   const Json& operator[](std::size_t i) const;
   double num() const;

@@ -15,13 +15,18 @@ using gif::test::Picture;
 
 std::string AsString(const gif::test::Bytes& b) { return std::string(b.begin(), b.end()); }
 
-unsigned Photo(unsigned x, unsigned y) { return x / 3 + y / 5 + ((x * y) >> 9) + (x * 7 + y * 13) % 3; }
+unsigned Photo(unsigned x, unsigned y) {
+  return x / 3 + y / 5 + ((x * y) >> 9) + (x * 7 + y * 13) % 3;
+}
 
 // Opens the last entry of the list (the only file) and looks at the viewer.
 std::string OpenLastEntry(const e2e::Scratch& out) {
   return "wait 2500\nkey End\nwait 300\nkey Enter\nwait 1500\n"
-         "dump-vram " + (out / "vram.bin").string() + "\n"
-         "dump-state " + (out / "shown.json").string() + "\n";
+         "dump-vram " +
+         (out / "vram.bin").string() +
+         "\n"
+         "dump-state " +
+         (out / "shown.json").string() + "\n";
 }
 
 TEST(GifViewer, ShowsThePictureUntilEsc) {
@@ -31,12 +36,19 @@ TEST(GifViewer, ShowsThePictureUntilEsc) {
   pack.Write("PHOTO.GIF", AsString(gif::test::WriteGif(p)));
   const std::string script = OpenLastEntry(out) +
                              "key a\nkey Left\nwait 500\n"
-                             "dump-state " + (out / "after_keys.json").string() + "\n"
+                             "dump-state " +
+                             (out / "after_keys.json").string() +
+                             "\n"
                              "key Esc\nwait 1000\n"
-                             "dump-state " + (out / "back.json").string() + "\n"
-                             "dump-text " + (out / "back.bin").string() + "\n"
+                             "dump-state " +
+                             (out / "back.json").string() +
+                             "\n"
+                             "dump-text " +
+                             (out / "back.bin").string() +
+                             "\n"
                              "key Esc\nwait-exit 10000\n";
-  const e2e::Result r = e2e::RunQuillbeam({"--drive=C=" + pack.path().string(), "--adlib=none"}, script, pack.path());
+  const e2e::Result r =
+      e2e::RunQuillbeam({"--drive=C=" + pack.path().string(), "--adlib=none"}, script, pack.path());
   ASSERT_EQ(r.status, 0) << r.err;
 
   EXPECT_TRUE(e2e::ReadFile(out / "vram.bin") == AsString(p.pixels));
@@ -56,7 +68,8 @@ TEST(GifViewer, ShowsThePictureUntilEsc) {
   EXPECT_FALSE(back["cursor"]["visible"].boolean());
   const std::string screen = e2e::ReadFile(out / "back.bin");
   bool listed = false;
-  for (int row = 1; row <= 25; ++row) listed |= e2e::TextAt(screen, row, 1, 80).find("PHOTO.GIF") != std::string::npos;
+  for (int row = 1; row <= 25; ++row)
+    listed |= e2e::TextAt(screen, row, 1, 80).find("PHOTO.GIF") != std::string::npos;
   EXPECT_TRUE(listed);
 }
 
@@ -66,10 +79,12 @@ TEST(GifViewer, WithoutVesaTheProgramEndsWithStatus1) {
   p.global_bits = 8;
   p.local_bits = 4;
   pack.Write("SMALL.GIF", AsString(gif::test::WriteGif(p)));
-  const std::string script = "wait 2500\nkey End\nwait 300\nkey Enter\nwait-exit 5000\n"
-                             "dump-text " + (out / "text.bin").string() + "\n";
-  const e2e::Result r = e2e::RunQuillbeam({"--drive=C=" + pack.path().string(), "--adlib=none", "--vesa=none"},
-                                          script, pack.path());
+  const std::string script =
+      "wait 2500\nkey End\nwait 300\nkey Enter\nwait-exit 5000\n"
+      "dump-text " +
+      (out / "text.bin").string() + "\n";
+  const e2e::Result r = e2e::RunQuillbeam(
+      {"--drive=C=" + pack.path().string(), "--adlib=none", "--vesa=none"}, script, pack.path());
   ASSERT_EQ(r.status, 1) << r.err;
   // The colour count of the local table at the cursor the browser left,
   // then the message at the start of the next line.
@@ -93,10 +108,14 @@ TEST(GifViewer, CorpusPictures) {
     SCOPED_TRACE(entry.path().filename().string());
     e2e::Scratch pack, out;
     std::filesystem::create_symlink(entry.path(), pack / "PICTURE.GIF");
-    const std::string script = OpenLastEntry(out) + "key Esc\nwait 1000\n"
-                               "dump-state " + (out / "back.json").string() + "\n"
+    const std::string script = OpenLastEntry(out) +
+                               "key Esc\nwait 1000\n"
+                               "dump-state " +
+                               (out / "back.json").string() +
+                               "\n"
                                "key Esc\nwait-exit 10000\n";
-    const e2e::Result r = e2e::RunQuillbeam({"--drive=C=" + pack.path().string(), "--adlib=none"}, script, pack.path());
+    const e2e::Result r = e2e::RunQuillbeam({"--drive=C=" + pack.path().string(), "--adlib=none"},
+                                            script, pack.path());
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(e2e::ReadFile(out / "vram.bin").size(), 640u * 480u);
     EXPECT_EQ(e2e::ParseJson(e2e::ReadFile(out / "back.json"))["mode"].integer(), 3);

@@ -30,7 +30,8 @@ int LevelOf(const Json& state, const std::string& pcx) {
   for (int level = 0; level <= 63; ++level) {
     bool all = true;
     for (int j = 0; j < 76 && all; ++j)
-      for (int k = 0; k < 3 && all; ++k) all = state["dac"][j][k].integer() == Scaled(pcx, j, k, level);
+      for (int k = 0; k < 3 && all; ++k)
+        all = state["dac"][j][k].integer() == Scaled(pcx, j, k, level);
     if (all) return level;
   }
   return -1;
@@ -92,7 +93,8 @@ TEST(Intro, KeyDuringTheFadeStopsItAndLeaves) {
 
 TEST(Intro, CreditsInDarkGreyThenAnEmptyLine) {
   e2e::Scratch dir;
-  e2e::Result r = e2e::Run(kIntro, {}, "wait 200\nkey Esc\nwait-exit 500\ndump-text t\ndump-state s\n", dir.path());
+  e2e::Result r = e2e::Run(
+      kIntro, {}, "wait 200\nkey Esc\nwait-exit 500\ndump-text t\ndump-state s\n", dir.path());
   ASSERT_EQ(r.status, 0) << r.err;
   std::string text = e2e::ReadFile(dir / "t");
   for (int row = 1; row <= 2; ++row) {
@@ -114,7 +116,8 @@ TEST(Intro, CreditsInDarkGreyThenAnEmptyLine) {
 
 TEST(Intro, FireFillsTheRowsBelowTheLogo) {
   e2e::Scratch dir;
-  e2e::Result r = e2e::Run(kIntro, {}, "wait 1000\ndump-vram v\nkey Space\nwait-exit 500\n", dir.path());
+  e2e::Result r =
+      e2e::Run(kIntro, {}, "wait 1000\ndump-vram v\nkey Space\nwait-exit 500\n", dir.path());
   ASSERT_EQ(r.status, 0) << r.err;
   std::string v = e2e::ReadFile(dir / "v");
   ASSERT_EQ(v.size(), 64000u);
@@ -168,7 +171,8 @@ std::string RedPicture() {
 TEST(Intro, AnotherPictureAppendedToACopyIsShown) {
   e2e::Scratch dir;
   std::string exe = CopyOfIntro(dir, std::string::npos, RedPicture());
-  e2e::Result r = e2e::Run(exe, {}, "wait 1000\ndump-vram v\ndump-state s\nkey Space\nwait-exit 500\n", dir.path());
+  e2e::Result r = e2e::Run(
+      exe, {}, "wait 1000\ndump-vram v\ndump-state s\nkey Space\nwait-exit 500\n", dir.path());
   ASSERT_EQ(r.status, 0) << r.err;
   std::string v = e2e::ReadFile(dir / "v");
   ASSERT_EQ(v.size(), 64000u);
@@ -182,15 +186,17 @@ TEST(Intro, NoPictureRunsTheFireOnTheDefaultPalette) {
   e2e::Scratch dir;
   std::string exe =
       CopyOfIntro(dir, e2e::ReadFile(kIntro).size() - Logo().size(), std::string(2000, '\x55'));
-  e2e::Result r = e2e::Run(exe, {}, "wait 500\ndump-vram v\ndump-state s\nkey Space\nwait-exit 500\ndump-text t\n",
-                           dir.path());
+  e2e::Result r = e2e::Run(
+      exe, {}, "wait 500\ndump-vram v\ndump-state s\nkey Space\nwait-exit 500\ndump-text t\n",
+      dir.path());
   ASSERT_EQ(r.status, 0) << r.err;
   std::string v = e2e::ReadFile(dir / "v");
   EXPECT_EQ(v.substr(0, 121 * 320), std::string(121 * 320, '\0'));
   Json s = e2e::ParseJson(e2e::ReadFile(dir / "s"));
   // Entry 120 of the default palette is not the fire's dark red.
   const Json& e = s["dac"][120];
-  EXPECT_NE((std::vector<int>{e[0].integer(), e[1].integer(), e[2].integer()}), (std::vector<int>{40, 0, 0}));
+  EXPECT_NE((std::vector<int>{e[0].integer(), e[1].integer(), e[2].integer()}),
+            (std::vector<int>{40, 0, 0}));
   EXPECT_EQ(e2e::CellAt(e2e::ReadFile(dir / "t"), 1, 1).attr, 0x08);
 }
 

@@ -25,14 +25,20 @@ struct ModRun {
 };
 
 // Opens the only file of a pack holding `file`, waits, presses Esc, quits.
-ModRun OpenModFile(const std::string& name, const std::string& bytes, std::vector<std::string> args) {
+ModRun OpenModFile(const std::string& name, const std::string& bytes,
+                   std::vector<std::string> args) {
   e2e::Scratch pack, out;
   pack.Write(name, bytes);
-  const std::string script = "wait 2500\nkey End\nwait 300\nkey Enter\nwait 4000\n"
-                             "dump-text " + (out / "screen.bin").string() + "\n"
-                             "key Esc\nwait 2000\n"
-                             "dump-text " + (out / "list.bin").string() + "\n"
-                             "key Esc\nwait-exit 10000\n";
+  const std::string script =
+      "wait 2500\nkey End\nwait 300\nkey Enter\nwait 4000\n"
+      "dump-text " +
+      (out / "screen.bin").string() +
+      "\n"
+      "key Esc\nwait 2000\n"
+      "dump-text " +
+      (out / "list.bin").string() +
+      "\n"
+      "key Esc\nwait-exit 10000\n";
   args.insert(args.end(), {"--drive=C=" + pack.path().string(), "--adlib=none",
                            "--audio-out=" + (out / "audio.wav").string(), "/nosound"});
   ModRun r;
@@ -87,9 +93,11 @@ TEST(ModScreen, DemoModulePlaysWithFadesAndReturnsToTheList) {
   EXPECT_GT(full, 1000);
   EXPECT_EQ(Rms(r.audio, 0, kEnterMs - 50), 0) << "silent before";
   EXPECT_LT(Rms(r.audio, kEnterMs, kEnterMs + 150), 0.2 * full) << "fade-in starts low";
-  EXPECT_LT(Rms(r.audio, kEnterMs + 150, kEnterMs + 450), Rms(r.audio, kEnterMs + 1100, kEnterMs + 1400))
+  EXPECT_LT(Rms(r.audio, kEnterMs + 150, kEnterMs + 450),
+            Rms(r.audio, kEnterMs + 1100, kEnterMs + 1400))
       << "and rises";
-  EXPECT_LT(Rms(r.audio, kEscMs + kFadeMs - 150, kEscMs + kFadeMs), 0.2 * full) << "fade-out ends low";
+  EXPECT_LT(Rms(r.audio, kEscMs + kFadeMs - 150, kEscMs + kFadeMs), 0.2 * full)
+      << "fade-out ends low";
   EXPECT_EQ(Rms(r.audio, kEscMs + kFadeMs + 50, kEscMs + kFadeMs + 1500), 0) << "silent after";
 }
 

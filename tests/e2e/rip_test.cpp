@@ -1,9 +1,8 @@
 // The RIP viewer opened from the browser: real scenes against another
 // renderer's pictures, icons from files, the way back to the identical
 // browser screen, and a display without EGA.
-#include <png.h>
-
 #include <gtest/gtest.h>
+#include <png.h>
 
 #include <filesystem>
 #include <string>
@@ -42,7 +41,8 @@ double Agreement(const Rgb& a, const Rgb& b, unsigned x0 = 0, unsigned y0 = 0, u
   if (a.width != 640 || a.height != 350 || b.width != 640 || b.height != 350) return 0;
   unsigned long same = 0, all = 0;
   for (unsigned y = y0; y <= y1; ++y)
-    for (unsigned x = x0; x <= x1; ++x, ++all) same += std::equal(a.At(x, y), a.At(x, y) + 3, b.At(x, y));
+    for (unsigned x = x0; x <= x1; ++x, ++all)
+      same += std::equal(a.At(x, y), a.At(x, y) + 3, b.At(x, y));
   return static_cast<double>(same) / static_cast<double>(all);
 }
 
@@ -51,19 +51,34 @@ double Agreement(const Rgb& a, const Rgb& b, unsigned x0 = 0, unsigned y0 = 0, u
 // so scenes that animate the palette take a few seconds.
 std::string ViewLastEntry(const e2e::Scratch& out) {
   return "wait 2500\nkey End\nwait 300\n"
-         "dump-text " + (out / "list.bin").string() + "\n"
-         "dump-state " + (out / "list.json").string() + "\n"
+         "dump-text " +
+         (out / "list.bin").string() +
+         "\n"
+         "dump-state " +
+         (out / "list.json").string() +
+         "\n"
          "key Enter\nwait 8000\n"
-         "screenshot " + (out / "scene.png").string() + "\n"
-         "dump-vram " + (out / "vram.bin").string() + "\n"
-         "dump-state " + (out / "scene.json").string() + "\n"
+         "screenshot " +
+         (out / "scene.png").string() +
+         "\n"
+         "dump-vram " +
+         (out / "vram.bin").string() +
+         "\n"
+         "dump-state " +
+         (out / "scene.json").string() +
+         "\n"
          "key Esc\nwait 1000\n"
-         "dump-text " + (out / "back.bin").string() + "\n"
-         "dump-state " + (out / "back.json").string() + "\n"
+         "dump-text " +
+         (out / "back.bin").string() +
+         "\n"
+         "dump-state " +
+         (out / "back.json").string() +
+         "\n"
          "key Esc\nwait-exit 10000\n";
 }
 
-e2e::Result RunPack(const e2e::Scratch& pack, const std::string& script, std::vector<std::string> args = {}) {
+e2e::Result RunPack(const e2e::Scratch& pack, const std::string& script,
+                    std::vector<std::string> args = {}) {
   args.push_back("--drive=C=" + pack.path().string());
   args.push_back("--adlib=none");
   return e2e::RunQuillbeam(args, script, pack.path());
@@ -88,7 +103,8 @@ TEST(RipViewer, ASceneFromTheBrowserAndBackToTheSameScreen) {
   const e2e::Json back = e2e::ParseJson(e2e::ReadFile(out / "back.json"));
   EXPECT_EQ(back["mode"].integer(), 3);
   EXPECT_FALSE(back["cursor"]["visible"].boolean());
-  for (int i = 0; i < 16; ++i) EXPECT_EQ(back["attribute_palette"][i].integer(), list["attribute_palette"][i].integer());
+  for (int i = 0; i < 16; ++i)
+    EXPECT_EQ(back["attribute_palette"][i].integer(), list["attribute_palette"][i].integer());
 }
 
 TEST(RipViewer, IconsComeFromFilesBesideTheScene) {
@@ -100,8 +116,10 @@ TEST(RipViewer, IconsComeFromFilesBesideTheScene) {
   ASSERT_EQ(r.status, 0) << r.err;
   const std::string icon = e2e::ReadFile(kCorpus / "icons/CHESS.ICN");
   ASSERT_GE(icon.size(), 4u);
-  const unsigned w = (static_cast<unsigned char>(icon[0]) | static_cast<unsigned char>(icon[1]) << 8) + 1;
-  const unsigned h = (static_cast<unsigned char>(icon[2]) | static_cast<unsigned char>(icon[3]) << 8) + 1;
+  const unsigned w =
+      (static_cast<unsigned char>(icon[0]) | static_cast<unsigned char>(icon[1]) << 8) + 1;
+  const unsigned h =
+      (static_cast<unsigned char>(icon[2]) | static_cast<unsigned char>(icon[3]) << 8) + 1;
   // The scene puts it at (144, 128); the other icons it names are missing.
   const Rgb ours = ReadPng(out / "scene.png"), theirs = ReadPng(kCorpus / "test/ICONS.png");
   EXPECT_EQ(Agreement(ours, theirs, 144, 128, 144 + w - 1, 128 + h - 1), 1.0);
@@ -122,8 +140,10 @@ TEST(RipViewer, AnEgaAdapterGetsTheSameScreen) {
 TEST(RipViewer, WithoutEgaTheProgramEndsWithStatus1) {
   e2e::Scratch pack, out;
   pack.Write("CITY.RIP", "!|c0E|X0A0A");
-  const std::string script = "wait 2500\nkey End\nwait 300\nkey Enter\nwait-exit 5000\n"
-                             "dump-text " + (out / "text.bin").string() + "\n";
+  const std::string script =
+      "wait 2500\nkey End\nwait 300\nkey Enter\nwait-exit 5000\n"
+      "dump-text " +
+      (out / "text.bin").string() + "\n";
   const e2e::Result r = RunPack(pack, script, {"--adapter=cga"});
   ASSERT_EQ(r.status, 1) << r.err;
   const std::string text = e2e::ReadFile(out / "text.bin");
@@ -175,10 +195,12 @@ TEST(RipViewer, MusicPlaysOnDuringTheScene) {
     if (k == 1) script += "wait 6000\n";
   }
   script += "key Esc\nwait 1000\nkey Esc\nwait-exit 10000\n";
-  const e2e::Result r = e2e::RunQuillbeam({"--drive=C=" + pack.path().string()}, script, pack.path());
+  const e2e::Result r =
+      e2e::RunQuillbeam({"--drive=C=" + pack.path().string()}, script, pack.path());
   ASSERT_EQ(r.status, 0) << r.err;
   std::vector<e2e::Json> s;
-  for (int k = 0; k < 4; ++k) s.push_back(e2e::ParseJson(e2e::ReadFile(out / ("s" + std::to_string(k) + ".json"))));
+  for (int k = 0; k < 4; ++k)
+    s.push_back(e2e::ParseJson(e2e::ReadFile(out / ("s" + std::to_string(k) + ".json"))));
   // Reading: the last palette command is still to come.
   EXPECT_NE(s[1]["attribute_palette"][2].integer(), 63);
   EXPECT_GT(s[1]["opl_writes"].num(), s[0]["opl_writes"].num());

@@ -42,9 +42,9 @@ std::vector<LogLine> ParseLog(const std::string& text) {
 SoundRun RunBrowser(std::vector<std::string> args) {
   e2e::Scratch pack, out;
   pack.Write("README.TXT", "hello\r\n");
-  args.insert(args.begin(), {"--drive=C=" + pack.path().string(),
-                             "--audio-out=" + (out / "audio.wav").string(),
-                             "--opl-log=" + (out / "opl.log").string()});
+  args.insert(args.begin(),
+              {"--drive=C=" + pack.path().string(), "--audio-out=" + (out / "audio.wav").string(),
+               "--opl-log=" + (out / "opl.log").string()});
   SoundRun r;
   r.result = e2e::RunQuillbeam(args, "wait 10000\nkey Esc\nwait-exit 20000\n", pack.path());
   r.log = ParseLog(e2e::ReadFile(out / "opl.log"));
@@ -78,7 +78,8 @@ TEST(BackgroundTune, PlaysOnTheTimerTickInTheBrowser) {
   // tick rate, no tick lost while the browser polls.
   std::vector<std::uint64_t> row_ticks;
   for (const LogLine& l : r.log) {
-    if (l.us < 2000000 || l.us >= 10000000 || l.reg < 0xB0 || l.reg > 0xB8 || !(l.value & 0x20)) continue;
+    if (l.us < 2000000 || l.us >= 10000000 || l.reg < 0xB0 || l.reg > 0xB8 || !(l.value & 0x20))
+      continue;
     const std::uint64_t n = l.us * 1193182 / (65536ull * 1000000) + 1;
     const std::uint64_t tick = TickUs(n) == l.us ? n : TickUs(n - 1) == l.us ? n - 1 : 0;
     ASSERT_NE(tick, 0u) << "key-on at " << l.us << " us is not on a tick";
@@ -87,7 +88,8 @@ TEST(BackgroundTune, PlaysOnTheTimerTickInTheBrowser) {
   ASSERT_GT(row_ticks.size(), 30u);
   for (std::size_t i = 1; i < row_ticks.size(); ++i) {
     const std::uint64_t gap = row_ticks[i] - row_ticks[i - 1];
-    EXPECT_TRUE(gap % 2 == 0 && gap <= 8) << "rows " << gap << " ticks apart at tick " << row_ticks[i];
+    EXPECT_TRUE(gap % 2 == 0 && gap <= 8)
+        << "rows " << gap << " ticks apart at tick " << row_ticks[i];
   }
 
   // The end leaves every channel keyed off and the output silent.
@@ -117,7 +119,8 @@ TEST(BackgroundTune, SoundOffLeavesTheChipAloneAfterTheTest) {
     EXPECT_EQ(r.log.size(), c.writes) << c.what;
     for (const LogLine& l : r.log) EXPECT_LE(l.us, kDetectionEndUs) << c.what;
     ASSERT_GT(r.audio.size(), 2u * 44100 * 10) << c.what;
-    EXPECT_TRUE(std::all_of(r.audio.begin(), r.audio.end(), [](std::int16_t s) { return s == 0; })) << c.what;
+    EXPECT_TRUE(std::all_of(r.audio.begin(), r.audio.end(), [](std::int16_t s) { return s == 0; }))
+        << c.what;
   }
 }
 
