@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-#include "pc/video.h"
+#include "pc/machine.h"
 
 namespace frontend {
 

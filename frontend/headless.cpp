@@ -3,11 +3,8 @@
 #include <cstdio>
 #include <sstream>
 
+#include "frontend/files.h"
 #include "frontend/keys.h"
-#include "pc/dos.h"
-#include "pc/keyboard.h"
-#include "pc/machine.h"
-#include "pc/opl.h"
 
 namespace frontend {
 namespace {
@@ -28,18 +25,6 @@ bool ParseMs(const std::string& s, pc::Micros& out) {
 std::string Trim(const std::string& s) {
   std::size_t b = s.find_first_not_of(" \t\r"), e = s.find_last_not_of(" \t\r");
   return b == std::string::npos ? std::string() : s.substr(b, e - b + 1);
-}
-
-// After the end (or before any retrace completed a picture) the display is
-// the machine's current state.
-const pc::video::Frame& ShownFrame(bool ended) {
-  static pc::video::Frame fresh;
-  if (ended) {
-    pc::video::CaptureFrame(fresh, pc::LastFrame().number + 1);
-    fresh.blink_phase = fresh.cursor_phase = true;
-    return fresh;
-  }
-  return pc::LastFrame();
 }
 
 std::string JsonString(const std::string& s) {
@@ -91,8 +76,8 @@ bool ParseScript(const std::string& text, std::vector<ScriptLine>& out, std::str
   return true;
 }
 
-HeadlessHost::HeadlessHost(std::vector<ScriptLine> script, WavWriter* wav)
-    : script_(std::move(script)), wav_(wav) {}
+HeadlessHost::HeadlessHost(std::vector<ScriptLine> script, pc::Machine& machine)
+    : script_(std::move(script)), machine_(machine) {}
 
 pc::Micros HeadlessHost::Limit(pc::Micros now, pc::Micros deadline) {
   (void)now;
@@ -103,10 +88,6 @@ void HeadlessHost::Sync(pc::Micros now) {
   if (now < run_until_) return;
   if (exit_expected_) Fail(kExitSoftware, *waiting_, "the program did not end in time");
   RunCommands(now);
-}
-
-void HeadlessHost::OnAudio(const std::int16_t* samples, std::size_t frames) {
-  if (wav_) wav_->Append(samples, frames);
 }
 
 void HeadlessHost::Fail(int status, const ScriptLine& line, const std::string& what) {
@@ -135,11 +116,11 @@ void HeadlessHost::RunCommands(pc::Micros now) {
     if (l.command == "key" || l.command == "type") {
       if (ended_) Fail(kExitSoftware, l, "the program has already ended");
       if (l.command == "key") {
-        if (!pc::kbd::Push(*KeyByName(l.arg)))
+        if (!machine_.PushKey(*KeyByName(l.arg)))
           Fail(kExitDataErr, l, "keyboard buffer full (15 keys)");
       } else {
         for (char c : l.arg)
-          if (!pc::kbd::Push(*KeyForChar(c)))
+          if (!machine_.PushKey(*KeyForChar(c)))
             Fail(kExitDataErr, l, "keyboard buffer full (15 keys)");
       }
       continue;
@@ -153,82 +134,77 @@ void HeadlessHost::RunCommands(pc::Micros now) {
 }
 
 void HeadlessHost::Dump(const ScriptLine& l) {
-  const pc::video::Frame& f = ShownFrame(ended_);
+  const pc::video::Frame& f = machine_.LatestFrame();
   bool ok;
   if (l.command == "screenshot") {
     pc::video::Image img;
     pc::video::RenderFrame(f, img);
     ok = WritePng(l.arg, img);
   } else if (l.command == "dump-text") {
-    ok = WriteBytes(l.arg, pc::video::TextMemory(), pc::video::kTextBytes);
+    ok = WriteBytes(l.arg, machine_.TextMemory(), pc::video::kTextBytes);
   } else if (l.command == "dump-vram") {
     if (f.mode == pc::video::kModeText) Fail(kExitDataErr, l, "dump-vram in text mode");
     auto bytes = pc::video::DumpVram(f);
     ok = WriteBytes(l.arg, bytes.data(), bytes.size());
   } else {
-    std::string json = StateJson(ended_, status_);
+    std::string json = StateJson(machine_.State());
     ok = WriteBytes(l.arg, json.data(), json.size());
   }
   if (!ok) Fail(kExitCantCreat, l, "cannot write " + l.arg);
 }
 
-int HeadlessHost::Finish(int program_status) {
+int HeadlessHost::Finish(const pc::RunResult& result) {
+  if (!result.exited) return result.status;
   ended_ = true;
-  status_ = program_status;
   exit_expected_ = false;
-  RunCommands(pc::Now());
-  return status_;
+  RunCommands(machine_.Now());
+  return result.status;
 }
 
-std::string StateJson(bool exited, int exit_status) {
-  namespace v = pc::video;
-  const v::Crtc& c = v::CrtcState();
+std::string StateJson(const pc::MachineState& s) {
+  const pc::video::Crtc& c = s.crtc;
   std::ostringstream j;
-  int offset = static_cast<int>(c.cursor_location) - static_cast<int>(c.start_address);
-  int row = 0, col = 0;
-  if (v::Mode() == v::kModeText) {
-    row = offset / 80 + 1;
-    col = offset % 80 + 1;
-  } else {
-    v::GetCursorPos(row, col);
-    ++row;
-    ++col;
-  }
-  j << "{\n  \"mode\": " << v::Mode() << ",\n";
+  j << "{\n  \"mode\": " << s.mode << ",\n";
   j << "  \"crtc\": {\"start_address\": " << c.start_address
     << ", \"preset_row_scan\": " << int(c.preset_row_scan)
     << ", \"cursor_start\": " << int(c.cursor_start & 0x1F)
     << ", \"cursor_end\": " << int(c.cursor_end & 0x1F)
     << ", \"cursor_offset\": " << c.cursor_location << "},\n";
-  j << "  \"cursor\": {\"row\": " << row << ", \"col\": " << col
-    << ", \"visible\": " << (v::CursorVisible() ? "true" : "false") << "},\n";
+  const pc::ScreenCursor& k = s.cursor;
+  j << "  \"cursor\": {";
+  if (k.on_screen)
+    j << "\"row\": " << k.row << ", \"col\": " << k.col;
+  else
+    j << "\"row\": null, \"col\": null, \"text_memory\": {\"row\": " << k.memory_row
+      << ", \"col\": " << k.memory_col << "}";
+  j << ", \"visible\": " << (k.visible ? "true" : "false") << "},\n";
   j << "  \"dac\": [";
   for (int i = 0; i < 256; ++i)
-    j << (i ? "," : "") << (i % 8 ? "" : "\n    ") << "[" << int(v::Dac()[i][0]) << ","
-      << int(v::Dac()[i][1]) << "," << int(v::Dac()[i][2]) << "]";
+    j << (i ? "," : "") << (i % 8 ? "" : "\n    ") << "[" << int(s.dac[i][0]) << ","
+      << int(s.dac[i][1]) << "," << int(s.dac[i][2]) << "]";
   j << "],\n  \"attribute_palette\": [";
-  for (int i = 0; i < 16; ++i) j << (i ? ", " : "") << int(v::AttributePalette()[i]);
+  for (int i = 0; i < 16; ++i) j << (i ? ", " : "") << int(s.attribute_palette[i]);
   j << "],\n";
-  j << "  \"current_drive\": \"" << static_cast<char>('A' + pc::dos::CurrentDrive()) << "\",\n";
+  j << "  \"current_drive\": \"" << static_cast<char>('A' + s.current_drive) << "\",\n";
   j << "  \"current_directories\": {";
   bool first = true;
   for (int d = 0; d < 26; ++d) {
-    std::string dir;
-    if (!pc::dos::DriveExists(d) || pc::dos::GetCurrentDirectory(d, dir) != 0) continue;
-    j << (first ? "" : ", ") << "\"" << static_cast<char>('A' + d) << "\": " << JsonString(dir);
+    if (s.current_directories[d].empty()) continue;
+    j << (first ? "" : ", ") << "\"" << static_cast<char>('A' + d)
+      << "\": " << JsonString(s.current_directories[d]);
     first = false;
   }
   j << "},\n";
   char t[32];
-  std::snprintf(t, sizeof t, "%.3f", static_cast<double>(pc::Now()) / 1000.0);
+  std::snprintf(t, sizeof t, "%.3f", static_cast<double>(s.time) / 1000.0);
   j << "  \"time_ms\": " << t << ",\n";
-  j << "  \"exited\": " << (exited ? "true" : "false") << ",\n";
+  j << "  \"exited\": " << (s.exited ? "true" : "false") << ",\n";
   j << "  \"exit_status\": ";
-  if (exited)
-    j << exit_status;
+  if (s.exited)
+    j << s.exit_status;
   else
     j << "null";
-  j << ",\n  \"opl_writes\": " << pc::opl::WriteCount() << "\n}\n";
+  j << ",\n  \"opl_writes\": " << s.opl_writes << "\n}\n";
   return j.str();
 }
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "frontend/files.h"
-#include "pc/host.h"
+#include "frontend/frontend.h"
+#include "pc/machine.h"
 
 namespace frontend {
 
@@ -19,15 +19,13 @@ struct ScriptLine {
 // Parses a script; on error returns false with a message naming the line.
 bool ParseScript(const std::string& text, std::vector<ScriptLine>& out, std::string& error);
 
-class HeadlessHost : public pc::Host {
+class HeadlessHost : public Frontend {
  public:
-  HeadlessHost(std::vector<ScriptLine> script, WavWriter* wav);
+  HeadlessHost(std::vector<ScriptLine> script, pc::Machine& machine);
   pc::Micros Limit(pc::Micros now, pc::Micros deadline) override;
   void Sync(pc::Micros now) override;
-  void OnAudio(const std::int16_t* samples, std::size_t frames) override;
-  // After the program ended: runs the remaining commands; returns the
-  // process exit status.
-  int Finish(int program_status);
+  // After the program ended: runs the remaining commands.
+  int Finish(const pc::RunResult& result) override;
 
  private:
   // Runs commands at the current time until one lets the program run.
@@ -40,12 +38,11 @@ class HeadlessHost : public pc::Host {
   pc::Micros run_until_ = 0;
   bool exit_expected_ = false;  // inside wait-exit
   const ScriptLine* waiting_ = nullptr;
-  WavWriter* wav_;
+  pc::Machine& machine_;
   bool ended_ = false;
-  int status_ = 0;
 };
 
-// Writes the dump-state JSON of the current machine.
-std::string StateJson(bool exited, int exit_status);
+// The dump-state JSON of a machine snapshot.
+std::string StateJson(const pc::MachineState& state);
 
 }  // namespace frontend

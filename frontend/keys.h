@@ -3,7 +3,7 @@
 #include <optional>
 #include <string_view>
 
-#include "pc/keyboard.h"
+#include "pc/machine.h"
 
 namespace frontend {
 

@@ -1,7 +1,5 @@
 #include "frontend/run.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -14,9 +12,8 @@
 #include "frontend/files.h"
 #include "frontend/headless.h"
 #include "frontend/sdl.h"
-#include "pc/config.h"
 #include "pc/host.h"
-#include "pc/video.h"
+#include "pc/machine.h"
 
 namespace frontend {
 namespace {
@@ -28,6 +25,7 @@ struct Options {
   std::string script;
   std::string audio_out;
   SdlOptions sdl;
+  pc::Config machine;
   bool help = false, version = false;
 };
 
@@ -39,7 +37,7 @@ bool Choice(const std::string& value, std::initializer_list<const char*> allowed
 
 // Returns an error message, or empty when the option was understood.
 std::string ParseOption(const std::string& arg, Options& o) {
-  pc::Config& c = pc::config();
+  pc::Config& c = o.machine;
   std::size_t eq = arg.find('=');
   std::string name = arg.substr(0, eq), value = eq == std::string::npos ? "" : arg.substr(eq + 1);
   bool has_value = eq != std::string::npos;
@@ -128,24 +126,43 @@ int Fail(const ProgramInfo& info, int status, const std::string& message) {
   return status;
 }
 
-// Runs the guest program; returns its exit status or the host's.
-int RunProgram(ProgramMain program, bool& host_stopped) {
-  try {
-    program();
-    return 0;
-  } catch (const pc::ProgramEnded& e) {
-    return e.status;
-  } catch (const pc::HostStop& e) {
-    host_stopped = true;
-    return e.status;
+// The audio also goes to the WAV file, when one is asked for.
+class AudioTee : public pc::Host {
+ public:
+  AudioTee(pc::Host& inner, WavWriter* wav) : inner_(inner), wav_(wav) {}
+  pc::Micros Limit(pc::Micros now, pc::Micros deadline) override {
+    return inner_.Limit(now, deadline);
   }
+  void Sync(pc::Micros now) override { inner_.Sync(now); }
+  void OnFrame(const pc::video::Frame& f) override { inner_.OnFrame(f); }
+  void OnAudio(const std::int16_t* s, std::size_t n) override {
+    inner_.OnAudio(s, n);
+    if (wav_) wav_->Append(s, n);
+  }
+
+ private:
+  pc::Host& inner_;
+  WavWriter* wav_;
+};
+
+bool ReadScript(const std::string& name, std::string& text) {
+  std::stringstream ss;
+  if (name == "-") {
+    ss << std::cin.rdbuf();
+  } else {
+    std::ifstream in(name, std::ios::binary);
+    if (!in) return false;
+    ss << in.rdbuf();
+  }
+  text = ss.str();
+  return true;
 }
 
 }  // namespace
 
 int Main(int argc, char** argv, ProgramMain program, const ProgramInfo& info) {
   Options o;
-  pc::Config& c = pc::config();
+  pc::Config& c = o.machine;
   bool rest_is_program = false;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
@@ -189,72 +206,35 @@ int Main(int argc, char** argv, ProgramMain program, const ProgramInfo& info) {
   if (!o.audio_out.empty() && !wav.Open(o.audio_out))
     return Fail(info, kExitCantCreat, "cannot write " + o.audio_out);
 
+  std::vector<ScriptLine> lines;
   if (frontend == "headless") {
-    std::string text;
-    if (o.script == "-") {
-      std::stringstream ss;
-      ss << std::cin.rdbuf();
-      text = ss.str();
-    } else {
-      std::ifstream in(o.script, std::ios::binary);
-      if (!in) return Fail(info, kExitNoInput, "cannot read script " + o.script);
-      std::stringstream ss;
-      ss << in.rdbuf();
-      text = ss.str();
-    }
-    std::vector<ScriptLine> lines;
-    std::string error;
+    std::string text, error;
+    if (!ReadScript(o.script, text))
+      return Fail(info, kExitNoInput, "cannot read script " + o.script);
     if (!ParseScript(text, lines, error)) return Fail(info, 65, error);
-    HeadlessHost host(std::move(lines), wav.IsOpen() ? &wav : nullptr);
-    pc::ResetMachine();
-    pc::SetHost(&host);
-    bool stopped = false;
-    int status;
-    try {
-      host.Sync(0);  // commands before the first wait act at time 0
-      status = RunProgram(program, stopped);
-      if (!stopped) status = host.Finish(status);
-    } catch (const pc::HostStop& e) {
-      status = e.status;
-    }
-    pc::SetHost(nullptr);
-    if (wav.IsOpen() && !wav.Close())
-      return Fail(info, kExitCantCreat, "cannot write " + o.audio_out);
-    return status;
   }
 
-  o.sdl.title = info.name;
-  std::string error;
-  auto host = CreateSdlHost(o.sdl, error);
-  if (!host) return Fail(info, kExitUnavailable, error + " (use --script=FILE to run headless)");
-  struct Tee : pc::Host {
-    pc::Host* inner;
-    WavWriter* wav;
-    pc::Micros Limit(pc::Micros now, pc::Micros deadline) override {
-      return inner->Limit(now, deadline);
-    }
-    void Sync(pc::Micros now) override { inner->Sync(now); }
-    void OnFrame(const pc::video::Frame& f) override { inner->OnFrame(f); }
-    void OnAudio(const std::int16_t* s, std::size_t n) override {
-      inner->OnAudio(s, n);
-      if (wav) wav->Append(s, n);
-    }
-  } tee;
-  tee.inner = host.get();
-  tee.wav = wav.IsOpen() ? &wav : nullptr;
-  pc::ResetMachine();
-  pc::SetHost(&tee);
-  bool stopped = false;
-  int status = RunProgram(program, stopped);
-  pc::SetHost(nullptr);
-  host.reset();
-  if (wav.IsOpen()) wav.Close();
-  // Like the DOS prompt following the closing screen.
-  if (!stopped && isatty(STDOUT_FILENO) && pc::video::Mode() == pc::video::kModeText) {
-    int row, col;
-    pc::video::GetCursorPos(row, col);
-    std::fputs(TextScreenAsAnsi(pc::video::TextMemory(), row + 1).c_str(), stdout);
+  pc::Machine machine(c);
+  std::unique_ptr<Frontend> host;
+  if (frontend == "headless") {
+    host = std::make_unique<HeadlessHost>(std::move(lines), machine);
+  } else {
+    o.sdl.title = info.name;
+    std::string error;
+    host = CreateSdlHost(o.sdl, machine, error);
+    if (!host) return Fail(info, kExitUnavailable, error + " (use --script=FILE to run headless)");
   }
+  AudioTee tee(*host, wav.IsOpen() ? &wav : nullptr);
+  pc::RunResult result = machine.Run(program, tee);
+  int status;
+  try {
+    status = host->Finish(result);
+  } catch (const pc::HostStop& e) {
+    status = e.status;
+  }
+  host.reset();
+  if (wav.IsOpen() && !wav.Close())
+    return Fail(info, kExitCantCreat, "cannot write " + o.audio_out);
   return status;
 }
 

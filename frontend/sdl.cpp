@@ -2,15 +2,15 @@
 
 #ifdef QB_HAVE_SDL
 #include <SDL.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "frontend/files.h"
 #include "frontend/keys.h"
-#include "pc/keyboard.h"
-#include "pc/video.h"
 
 namespace frontend {
 namespace {
@@ -65,9 +65,23 @@ std::optional<pc::kbd::Key> KeyOf(const SDL_Keysym& k) {
 
 constexpr std::int64_t kFrameMicros = 1000000 / 70;
 
-class SdlHost : public pc::Host {
+class SdlHost : public Frontend {
  public:
-  ~SdlHost() override {
+  explicit SdlHost(pc::Machine& machine) : machine_(machine) {}
+  ~SdlHost() override { Close(); }
+
+  int Finish(const pc::RunResult& result) override {
+    Close();
+    // Like the DOS prompt following the closing screen.
+    pc::MachineState s = machine_.State();
+    if (result.exited && isatty(STDOUT_FILENO) && s.mode == pc::video::kModeText)
+      std::fputs(TextScreenAsAnsi(machine_.TextMemory(), s.bios_row + 1).c_str(), stdout);
+    return result.status;
+  }
+
+  void Close() {
+    if (closed_) return;
+    closed_ = true;
     if (stats_)
       std::fprintf(stderr, "frames: %llu virtual, %llu changed, %llu presented\n",
                    static_cast<unsigned long long>(virtual_frames_),
@@ -205,11 +219,11 @@ class SdlHost : public pc::Host {
           dirty_ = have_shown_;
           return;
         }
-        if (auto k = KeyOf(e.key.keysym)) pc::kbd::Push(*k);
+        if (auto k = KeyOf(e.key.keysym)) machine_.PushKey(*k);
         break;
       case SDL_TEXTINPUT:
         for (const char* p = e.text.text; *p; ++p)
-          if (auto k = KeyForChar(*p)) pc::kbd::Push(*k);
+          if (auto k = KeyForChar(*p)) machine_.PushKey(*k);
         break;
       case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
@@ -250,6 +264,8 @@ class SdlHost : public pc::Host {
     ++presented_;
   }
 
+  pc::Machine& machine_;
+  bool closed_ = false;
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
@@ -272,8 +288,9 @@ bool DisplayAvailable() {
   return (d && *d) || (w && *w) || (v && *v);
 }
 
-std::unique_ptr<pc::Host> CreateSdlHost(const SdlOptions& options, std::string& error) {
-  auto host = std::make_unique<SdlHost>();
+std::unique_ptr<Frontend> CreateSdlHost(const SdlOptions& options, pc::Machine& machine,
+                                        std::string& error) {
+  auto host = std::make_unique<SdlHost>(machine);
   if (!host->Init(options, error)) return nullptr;
   return host;
 }
@@ -284,7 +301,7 @@ std::unique_ptr<pc::Host> CreateSdlHost(const SdlOptions& options, std::string& 
 
 namespace frontend {
 bool DisplayAvailable() { return false; }
-std::unique_ptr<pc::Host> CreateSdlHost(const SdlOptions&, std::string& error) {
+std::unique_ptr<Frontend> CreateSdlHost(const SdlOptions&, pc::Machine&, std::string& error) {
   error = "this build has no window frontend";
   return nullptr;
 }

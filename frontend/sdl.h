@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "pc/host.h"
+#include "frontend/frontend.h"
 
 namespace frontend {
 
@@ -15,7 +15,8 @@ struct SdlOptions {
 };
 
 // Creates the window; returns null with a message when no display is usable.
-std::unique_ptr<pc::Host> CreateSdlHost(const SdlOptions& options, std::string& error);
+std::unique_ptr<Frontend> CreateSdlHost(const SdlOptions& options, pc::Machine& machine,
+                                        std::string& error);
 // True when a display seems available (DISPLAY / WAYLAND_DISPLAY or a console driver).
 bool DisplayAvailable();
 

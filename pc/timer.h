@@ -2,6 +2,10 @@
 #pragma once
 #include "pc/clock.h"
 
+namespace pc::video {
+struct Frame;
+}
+
 namespace pc {
 
 // Runs the machine until virtual time t (events fire in order, frames are
@@ -26,5 +30,8 @@ TickHandler GetTickHandler();
 // the machine calls it at that time. Returns the next due time or 0 for none.
 using DeviceEvent = Micros (*)(Micros now);
 void ScheduleDevice(DeviceEvent ev, Micros due);
+
+// The picture of the last frame whose retrace has ended.
+const video::Frame& LastFrame();
 
 }  // namespace pc

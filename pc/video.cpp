@@ -319,13 +319,6 @@ std::size_t DisplayedBytes(int m) {
   }
 }
 
-std::uint8_t PlanarPixel(const std::uint8_t* mem, std::size_t offset, int bit) {
-  std::uint8_t v = 0;
-  for (int p = 0; p < 4; ++p)
-    if (mem[p * kPlaneBytes + offset] & (0x80 >> bit)) v |= static_cast<std::uint8_t>(1 << p);
-  return v;
-}
-
 }  // namespace
 
 std::uint8_t* TextMemory() { return vram; }
@@ -470,10 +463,7 @@ const Crtc& CrtcState() { return crtc; }
 const std::array<std::uint8_t, 16>& AttributePalette() { return attr_palette; }
 const std::array<std::array<std::uint8_t, 3>, 256>& Dac() { return dac; }
 
-bool CursorShapeVisible(const Crtc& c) {
-  return !(c.cursor_start & 0x20) && (c.cursor_start & 0x1F) <= (c.cursor_end & 0x1F) &&
-         (c.cursor_end & 0x1F) <= c.max_scan_line;
-}
+std::uint8_t AttributeModeControl() { return attr_mode_control; }
 
 bool CursorVisible() { return mode == kModeText && CursorShapeVisible(crtc); }
 
@@ -482,83 +472,13 @@ void CaptureFrame(Frame& f, std::uint64_t number) {
   f.number = number;
   f.crtc = crtc;
   f.attribute_palette = attr_palette;
+  f.attribute_mode_control = attr_mode_control;
   f.dac = dac;
   // Characters blink on a 32-frame cycle, the cursor on a 16-frame cycle.
   f.blink_phase = (number & 16) == 0;
   f.cursor_phase = (number & 8) == 0;
   std::size_t n = DisplayedBytes(mode);
   f.memory.assign(vram, vram + n);
-}
-
-void RenderFrame(const Frame& f, Image& out) {
-  auto rgb_of = [&](std::uint8_t dac_index, std::uint8_t* px) {
-    for (int c = 0; c < 3; ++c) px[c] = Expand6(f.dac[dac_index][c]);
-  };
-  const std::uint8_t* mem = f.memory.data();
-  if (f.mode == kModeText) {
-    out.width = 720;
-    out.height = 400;
-    out.rgb.assign(720 * 400 * 3, 0);
-    const int cell_h = (f.crtc.max_scan_line & 0x1F) + 1;
-    const int pitch = f.crtc.offset * 2;  // cells per row
-    const bool blink_enabled = (attr_mode_control & 0x08) != 0;
-    const bool cursor_shape = CursorShapeVisible(f.crtc);
-    for (int y = 0; y < 400; ++y) {
-      int line = y + f.crtc.preset_row_scan;
-      int row = line / cell_h, scan = line % cell_h;
-      for (int col = 0; col < 80; ++col) {
-        unsigned cell = (f.crtc.start_address + static_cast<unsigned>(row * pitch + col)) & 0x3FFF;
-        std::uint8_t ch = mem[cell * 2], attr = mem[cell * 2 + 1];
-        std::uint8_t fg = attr & 0x0F, bg = blink_enabled ? (attr >> 4) & 7 : attr >> 4;
-        std::uint8_t bits = scan < 16 ? fonts::k8x16[ch * 16 + scan] : 0;
-        if (blink_enabled && (attr & 0x80) && !f.blink_phase) bits = 0;
-        bool ninth = (ch >= 0xC0 && ch <= 0xDF) && (bits & 1);
-        if (cursor_shape && f.cursor_phase && cell == (f.crtc.cursor_location & 0x3FFFu) &&
-            scan >= (f.crtc.cursor_start & 0x1F) && scan <= (f.crtc.cursor_end & 0x1F)) {
-          bits = 0xFF;
-          ninth = true;
-        }
-        std::uint8_t* px = &out.rgb[(static_cast<std::size_t>(y) * 720 + col * 9) * 3];
-        std::uint8_t fgc[3], bgc[3];
-        rgb_of(f.attribute_palette[fg], fgc);
-        rgb_of(f.attribute_palette[bg], bgc);
-        for (int x = 0; x < 9; ++x) {
-          bool on = x < 8 ? (bits & (0x80 >> x)) != 0 : ninth;
-          std::memcpy(px + x * 3, on ? fgc : bgc, 3);
-        }
-      }
-    }
-    return;
-  }
-  if (f.mode == kModeEga) {
-    out.width = 640;
-    out.height = 350;
-    out.rgb.resize(640 * 350 * 3);
-    for (int y = 0; y < 350; ++y)
-      for (int x = 0; x < 640; ++x)
-        rgb_of(
-            f.attribute_palette[PlanarPixel(mem, static_cast<std::size_t>(y) * 80 + x / 8, x & 7)],
-            &out.rgb[(static_cast<std::size_t>(y) * 640 + x) * 3]);
-    return;
-  }
-  out.width = f.mode == kModeMcga ? 320 : 640;
-  out.height = f.mode == kModeMcga ? 200 : 480;
-  std::size_t n = static_cast<std::size_t>(out.width) * out.height;
-  out.rgb.resize(n * 3);
-  for (std::size_t i = 0; i < n; ++i) rgb_of(mem[i], &out.rgb[i * 3]);
-}
-
-std::vector<std::uint8_t> DumpVram(const Frame& f) {
-  if (f.mode == kModeText) return {};
-  if (f.mode == kModeEga) {
-    std::vector<std::uint8_t> out(640 * 350);
-    for (int y = 0; y < 350; ++y)
-      for (int x = 0; x < 640; ++x)
-        out[static_cast<std::size_t>(y) * 640 + x] =
-            PlanarPixel(f.memory.data(), static_cast<std::size_t>(y) * 80 + x / 8, x & 7);
-    return out;
-  }
-  return f.memory;
 }
 
 void ScrollWindow(int top, int left, int bottom, int right, int lines, std::uint8_t attr) {

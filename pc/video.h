@@ -11,18 +11,10 @@
 #include <vector>
 
 #include "pc/clock.h"
+#include "pc/render.h"
+#include "pc/vga.h"
 
 namespace pc::video {
-
-// BIOS mode numbers; 0x101 is the VESA 640x480x256 mode.
-constexpr int kModeText = 0x03;
-constexpr int kModeEga = 0x10;
-constexpr int kModeMcga = 0x13;
-constexpr int kModeVesa101 = 0x101;
-
-constexpr std::size_t kTextBytes = 32768;        // B800h window
-constexpr std::size_t kPlaneBytes = 65536;       // one of four planes
-constexpr std::size_t kVramBytes = 1024 * 1024;  // 1 MB card (VESA needs > 256 KB)
 
 // --- memory ---------------------------------------------------------------
 // The 32 KB colour text memory at B800h (cell = character, attribute).
@@ -66,49 +58,15 @@ void SetVesaBank(unsigned bank);
 unsigned VesaBank();
 
 // --- registers (also reachable through the ports) ---------------------------
-struct Crtc {
-  std::uint16_t start_address = 0;      // 0Ch/0Dh, in character cells (words)
-  std::uint8_t preset_row_scan = 0;     // 08h bits 0-4
-  std::uint8_t max_scan_line = 15;      // 09h bits 0-4
-  std::uint8_t cursor_start = 6;        // 0Ah (bit 5 = cursor off)
-  std::uint8_t cursor_end = 7;          // 0Bh bits 0-4
-  std::uint16_t cursor_location = 0;    // 0Eh/0Fh, in cells
-  std::uint8_t offset = 40;             // 13h, words per row
-  std::array<std::uint8_t, 25> regs{};  // raw register file
-};
 const Crtc& CrtcState();
 const std::array<std::uint8_t, 16>& AttributePalette();
 const std::array<std::array<std::uint8_t, 3>, 256>& Dac();
-// A cursor shape shows when bit 5 of its start is clear and start <= end <= max scan line.
-bool CursorShapeVisible(const Crtc& crtc);
 bool CursorVisible();  // the current shape, in text mode
 
 // --- frames ------------------------------------------------------------------
-// What one frame shows: taken at the end of its retrace.
-struct Frame {
-  int mode = kModeText;
-  std::uint64_t number = 0;
-  Crtc crtc;
-  std::array<std::uint8_t, 16> attribute_palette{};
-  std::array<std::array<std::uint8_t, 3>, 256> dac{};
-  bool blink_phase = true;           // attribute bit 7 characters shown
-  bool cursor_phase = true;          // hardware cursor shown
-  std::vector<std::uint8_t> memory;  // the mode's displayed memory
-};
+// Takes the picture of frame `frame_number` from the current registers and memory.
 void CaptureFrame(Frame& out, std::uint64_t frame_number);
-
-struct Image {
-  int width = 0, height = 0;
-  std::vector<std::uint8_t> rgb;  // width*height*3, 8-bit per channel
-};
-// Renders at the mode's native size (720x400, 640x350, 640x480, 320x200).
-void RenderFrame(const Frame& f, Image& out);
-// The visible graphics frame as one byte per pixel (empty in text mode).
-std::vector<std::uint8_t> DumpVram(const Frame& f);
-// 6-bit DAC value to 8-bit, as round(v * 255 / 63).
-constexpr std::uint8_t Expand6(std::uint8_t v) {
-  return static_cast<std::uint8_t>((v * 255 + 31) / 63);
-}
+std::uint8_t AttributeModeControl();
 
 // Power-on state: mode 3, cleared screen, default palette.
 void Reset();

@@ -63,6 +63,10 @@ TEST(TextView, LoadsScrollsAndReturnsToTheList) {
   EXPECT_EQ(ScrollPos(state("page1")), 402);
   EXPECT_EQ(state("page1")["crtc"]["start_address"].integer(), 25 * 80);
   EXPECT_EQ(state("page1")["crtc"]["preset_row_scan"].integer(), 2);
+  // The cursor cell (0) is scrolled off the screen: no screen row, its place in text memory.
+  EXPECT_TRUE(state("page1")["cursor"]["row"].is_null());
+  EXPECT_EQ(state("page1")["cursor"]["text_memory"]["row"].integer(), 1);
+  EXPECT_EQ(state("page1")["cursor"]["text_memory"]["col"].integer(), 1);
   EXPECT_EQ(ScrollPos(state("page2")), 804);
   // 70 frames of 3 scan lines in the first second of the glide.
   EXPECT_NEAR(ScrollPos(state("glide1s")), 804 + 210, 6);

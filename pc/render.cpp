@@ -1,0 +1,117 @@
+// Frame to picture: text with the 9th-column rule, blink and the hardware
+// cursor; planar 16-colour and linear 256-colour graphics.
+#include "pc/render.h"
+
+#include <cstring>
+
+#include "pc/fonts.h"
+
+namespace pc::video {
+namespace {
+
+std::uint8_t PlanarPixel(const std::uint8_t* mem, std::size_t offset, int bit) {
+  std::uint8_t v = 0;
+  for (int p = 0; p < 4; ++p)
+    if (mem[p * kPlaneBytes + offset] & (0x80 >> bit)) v |= static_cast<std::uint8_t>(1 << p);
+  return v;
+}
+
+void RgbOf(const Frame& f, std::uint8_t dac_index, std::uint8_t* px) {
+  for (int c = 0; c < 3; ++c) px[c] = Expand6(f.dac[dac_index][c]);
+}
+
+void RenderText(const Frame& f, Image& out) {
+  const std::uint8_t* mem = f.memory.data();
+  const int cell_h = (f.crtc.max_scan_line & 0x1F) + 1;
+  const int pitch = f.crtc.offset * 2;  // cells per row
+  const bool blink_enabled = (f.attribute_mode_control & 0x08) != 0;
+  const bool cursor_shape = CursorShapeVisible(f.crtc);
+  for (int y = 0; y < 400; ++y) {
+    int line = y + f.crtc.preset_row_scan;
+    int row = line / cell_h, scan = line % cell_h;
+    for (int col = 0; col < 80; ++col) {
+      unsigned cell = (f.crtc.start_address + static_cast<unsigned>(row * pitch + col)) & 0x3FFF;
+      std::uint8_t ch = mem[cell * 2], attr = mem[cell * 2 + 1];
+      std::uint8_t fg = attr & 0x0F, bg = blink_enabled ? (attr >> 4) & 7 : attr >> 4;
+      std::uint8_t bits = scan < 16 ? fonts::k8x16[ch * 16 + scan] : 0;
+      if (blink_enabled && (attr & 0x80) && !f.blink_phase) bits = 0;
+      bool ninth = (ch >= 0xC0 && ch <= 0xDF) && (bits & 1);
+      if (cursor_shape && f.cursor_phase && cell == (f.crtc.cursor_location & 0x3FFFu) &&
+          scan >= (f.crtc.cursor_start & 0x1F) && scan <= (f.crtc.cursor_end & 0x1F)) {
+        bits = 0xFF;
+        ninth = true;
+      }
+      std::uint8_t* px = &out.rgb[(static_cast<std::size_t>(y) * 720 + col * 9) * 3];
+      std::uint8_t fgc[3], bgc[3];
+      RgbOf(f, f.attribute_palette[fg], fgc);
+      RgbOf(f, f.attribute_palette[bg], bgc);
+      for (int x = 0; x < 9; ++x) {
+        bool on = x < 8 ? (bits & (0x80 >> x)) != 0 : ninth;
+        std::memcpy(px + x * 3, on ? fgc : bgc, 3);
+      }
+    }
+  }
+}
+
+void RenderPlanar(const Frame& f, Image& out) {
+  for (int y = 0; y < 350; ++y)
+    for (int x = 0; x < 640; ++x)
+      RgbOf(f,
+            f.attribute_palette[PlanarPixel(f.memory.data(),
+                                            static_cast<std::size_t>(y) * 80 + x / 8, x & 7)],
+            &out.rgb[(static_cast<std::size_t>(y) * 640 + x) * 3]);
+}
+
+void RenderLinear(const Frame& f, Image& out) {
+  std::size_t n = static_cast<std::size_t>(out.width) * out.height;
+  for (std::size_t i = 0; i < n; ++i) RgbOf(f, f.memory[i], &out.rgb[i * 3]);
+}
+
+}  // namespace
+
+bool CursorShapeVisible(const Crtc& c) {
+  return !(c.cursor_start & 0x20) && (c.cursor_start & 0x1F) <= (c.cursor_end & 0x1F) &&
+         (c.cursor_end & 0x1F) <= c.max_scan_line;
+}
+
+Size NativeSize(int mode) {
+  switch (mode) {
+    case kModeText:
+      return {720, 400};
+    case kModeEga:
+      return {640, 350};
+    case kModeMcga:
+      return {320, 200};
+    default:
+      return {640, 480};
+  }
+}
+
+void RenderFrame(const Frame& f, Image& out) {
+  Size s = NativeSize(f.mode);
+  out.width = s.width;
+  out.height = s.height;
+  out.rgb.resize(static_cast<std::size_t>(s.width) * s.height * 3);
+  if (f.mode == kModeText) {
+    RenderText(f, out);
+  } else if (f.mode == kModeEga) {
+    RenderPlanar(f, out);
+  } else {
+    RenderLinear(f, out);
+  }
+}
+
+std::vector<std::uint8_t> DumpVram(const Frame& f) {
+  if (f.mode == kModeText) return {};
+  if (f.mode == kModeEga) {
+    std::vector<std::uint8_t> out(640 * 350);
+    for (int y = 0; y < 350; ++y)
+      for (int x = 0; x < 640; ++x)
+        out[static_cast<std::size_t>(y) * 640 + x] =
+            PlanarPixel(f.memory.data(), static_cast<std::size_t>(y) * 80 + x / 8, x & 7);
+    return out;
+  }
+  return f.memory;
+}
+
+}  // namespace pc::video

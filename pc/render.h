@@ -1,0 +1,48 @@
+// Pure rendering of a captured frame: everything the picture depends on is
+// in the Frame, so a frame renders the same whenever and wherever it is
+// rendered (window, screenshot, recorder). No machine state is read.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "pc/crtc.h"
+#include "pc/vga.h"
+
+namespace pc::video {
+
+// What one frame shows: the mode, the registers and the displayed memory as
+// they were at the end of its retrace.
+struct Frame {
+  int mode = kModeText;
+  std::uint64_t number = 0;
+  Crtc crtc;
+  std::array<std::uint8_t, 16> attribute_palette{};
+  std::uint8_t attribute_mode_control = 0x0C;  // attribute register 10h (bit 3: blink)
+  std::array<std::array<std::uint8_t, 3>, 256> dac{};
+  bool blink_phase = true;           // attribute bit 7 characters shown
+  bool cursor_phase = true;          // hardware cursor shown
+  std::vector<std::uint8_t> memory;  // the mode's displayed memory
+};
+
+struct Image {
+  int width = 0, height = 0;
+  std::vector<std::uint8_t> rgb;  // width*height*3, 8-bit per channel
+};
+
+// The mode's native picture size (720x400, 640x350, 640x480, 320x200).
+struct Size {
+  int width, height;
+};
+Size NativeSize(int mode);
+
+// Renders at the mode's native size into `out` (its buffer is reused).
+void RenderFrame(const Frame& f, Image& out);
+// The visible graphics frame as one byte per pixel (empty in text mode).
+std::vector<std::uint8_t> DumpVram(const Frame& f);
+// 6-bit DAC value to 8-bit, as round(v * 255 / 63).
+constexpr std::uint8_t Expand6(std::uint8_t v) {
+  return static_cast<std::uint8_t>((v * 255 + 31) / 63);
+}
+
+}  // namespace pc::video
