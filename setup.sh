@@ -10,6 +10,7 @@ packages=(
   libsdl2-dev libpng-dev zlib1g-dev libgtest-dev libgmock-dev libbenchmark-dev
   console-data vgabios hershey-fonts-data
   libadplug-dev libbinio-dev libopenmpt-dev libgif-dev
+  man-db dpkg-dev file appstream desktop-file-utils xvfb xauth
 )
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo="sudo"

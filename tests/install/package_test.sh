@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Builds the Debian package and checks its control file: the dependencies
+# dpkg-shlibdeps found for the libraries the programs link.
+#   package_test.sh BUILD_DIR
+set -euo pipefail
+build=$1
+out=$(mktemp -d)
+trap 'rm -rf "$out"' EXIT
+(cd "$build" && cpack -G DEB -B "$out" >"$out/cpack.log" 2>&1) || { cat "$out/cpack.log"; exit 1; }
+deb=$(ls "$out"/quillbeam_*.deb)
+[ "$(dpkg-deb -f "$deb" Package)" = quillbeam ] || { echo "package name"; exit 1; }
+depends=$(dpkg-deb -f "$deb" Depends)
+echo "Depends: $depends"
+for lib in libc6 libstdc++6 libsdl2-2.0-0 libopenmpt0 libpng16-16 libadplug; do
+  grep -Eq "(^|, )${lib//+/\\+}[^,]* \(>= " <<<"$depends" || { echo "no versioned dependency on $lib"; exit 1; }
+done
+dpkg-deb -c "$deb" >"$out/contents"
+grep -q ' \./usr/bin/intro$' "$out/contents" || { echo "intro is not in the package"; exit 1; }
