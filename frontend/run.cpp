@@ -12,6 +12,7 @@
 #include "frontend/files.h"
 #include "frontend/headless.h"
 #include "frontend/sdl.h"
+#include "frontend/terminal.h"
 #include "pc/host.h"
 #include "pc/machine.h"
 
@@ -25,6 +26,7 @@ struct Options {
   std::string script;
   std::string audio_out;
   SdlOptions sdl;
+  TerminalOptions terminal;
   pc::Config machine;
   bool help = false, version = false;
 };
@@ -43,10 +45,10 @@ std::string ParseOption(const std::string& arg, Options& o) {
   bool has_value = eq != std::string::npos;
   auto need = [&]() { return has_value && !value.empty(); };
   static const char* const kKnown[] = {
-      "--help",     "--version",      "--fullscreen", "--frame-stats",
-      "--frontend", "--script",       "--audio-out",  "--opl-log",
-      "--scale",    "--drive",        "--font-path",  "--mod-quality",
-      "--adlib",    "--soundblaster", "--vesa",       "--adapter"};
+      "--help",      "--version",          "--fullscreen", "--frame-stats",  "--frontend",
+      "--script",    "--audio-out",        "--opl-log",    "--scale",        "--drive",
+      "--font-path", "--mod-quality",      "--adlib",      "--soundblaster", "--vesa",
+      "--adapter",   "--terminal-graphics"};
   if (std::find(std::begin(kKnown), std::end(kKnown), name) == std::end(kKnown))
     return "unknown option " + name;
   if (name == "--help" && !has_value) return o.help = true, "";
@@ -57,6 +59,9 @@ std::string ParseOption(const std::string& arg, Options& o) {
   if (name == "--frontend" && Choice(value, {"auto", "sdl", "headless", "terminal"}))
     return o.frontend = value, "";
   if (name == "--script") return o.script = value, "";
+  if (name == "--terminal-graphics" &&
+      Choice(value, {"auto", "kitty", "sixel", "iterm", "symbols"}))
+    return o.terminal.graphics = value, "";
   if (name == "--audio-out") return o.audio_out = value, "";
   if (name == "--opl-log") return c.opl_log = value, "";
   if (name == "--scale") {
@@ -191,15 +196,15 @@ int Main(int argc, char** argv, ProgramMain program, const ProgramInfo& info) {
   std::string frontend = o.script.empty() ? o.frontend : "headless";
   if (frontend == "headless" && o.script.empty())
     return Fail(info, kExitUsage, "the headless frontend needs --script=FILE");
-  if (frontend == "terminal")
-    return Fail(info, kExitUnavailable,
-                "the terminal frontend is not available yet; use sdl or headless");
   if (frontend == "auto") {
-    if (!DisplayAvailable())
+    if (DisplayAvailable())
+      frontend = "sdl";
+    else if (TerminalAvailable())
+      frontend = "terminal";
+    else
       return Fail(info, kExitUnavailable,
-                  "no display available; use --frontend=sdl with a display, or --script=FILE to "
-                  "run headless");
-    frontend = "sdl";
+                  "no display or terminal available; use --frontend=sdl with a display, or "
+                  "--script=FILE to run headless");
   }
 
   WavWriter wav;
@@ -219,9 +224,10 @@ int Main(int argc, char** argv, ProgramMain program, const ProgramInfo& info) {
   if (frontend == "headless") {
     host = std::make_unique<HeadlessHost>(std::move(lines), machine);
   } else {
-    o.sdl.title = info.name;
+    o.sdl.title = o.terminal.name = info.name;
     std::string error;
-    host = CreateSdlHost(o.sdl, machine, error);
+    host = frontend == "terminal" ? CreateTerminalHost(o.terminal, machine, error)
+                                  : CreateSdlHost(o.sdl, machine, error);
     if (!host) return Fail(info, kExitUnavailable, error + " (use --script=FILE to run headless)");
   }
   AudioTee tee(*host, wav.IsOpen() ? &wav : nullptr);

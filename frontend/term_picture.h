@@ -1,0 +1,50 @@
+// Graphics-mode pictures in a terminal through libchafa: as colour symbols
+// (a grid of cells, diffed like text) or as a kitty, sixel or iTerm2 image.
+#pragma once
+#include <memory>
+#include <string>
+
+#include "frontend/term_screen.h"
+
+namespace frontend {
+
+enum class TermGraphics { kSymbols, kKitty, kSixel, kIterm };
+
+// Parses auto|kitty|sixel|iterm|symbols; false for anything else.
+bool ParseTermGraphics(const std::string& name, bool& automatic, TermGraphics& out);
+
+// The picture protocol for a terminal, from its environment (TERM,
+// TERM_PROGRAM, KITTY_WINDOW_ID, ...) and its answers to the queries of
+// TermGraphicsQueries (device attributes: 4 = sixel; a kitty graphics "OK").
+TermGraphics DetectTermGraphics(char** envp, const std::string& answers);
+// The bytes that ask a terminal what it can show.
+const char* TermGraphicsQueries();
+
+struct TermArea {
+  int top = 0, left = 0, cols = 0, rows = 0;  // in cells
+};
+
+// The largest area of a cols x rows terminal that shows a 4:3 picture as
+// 4:3, centred, for cells of cell_w x cell_h pixels.
+TermArea FitPicture(int cols, int rows, int cell_w, int cell_h);
+
+class TermPicture {
+ public:
+  TermPicture();
+  ~TermPicture();
+  TermPicture(const TermPicture&) = delete;
+  TermPicture& operator=(const TermPicture&) = delete;
+
+  // Converts `rgb` (width x height, 3 bytes a pixel) for `area`.
+  // Symbols: the cells to show; the others: the image's bytes, to be
+  // written with the cursor at the area's top-left cell.
+  TermGrid Symbols(const std::uint8_t* rgb, int width, int height, const TermArea& area);
+  std::string Image(TermGraphics mode, const std::uint8_t* rgb, int width, int height,
+                    const TermArea& area, int cell_w, int cell_h);
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace frontend
