@@ -102,14 +102,27 @@ std::uint32_t Rgb(const pc::video::Frame& f, std::uint8_t attr_index) {
          static_cast<std::uint32_t>(pc::video::Expand6(c[1])) << 8 | pc::video::Expand6(c[2]);
 }
 
-class TerminalHost : public pc::Host {
+class TerminalHost : public Frontend {
  public:
-  explicit TerminalHost(const TerminalOptions& o) : options_(o) {}
+  TerminalHost(const TerminalOptions& o, pc::Machine& machine) : options_(o), machine_(machine) {}
+  ~TerminalHost() override { Close(); }
 
-  ~TerminalHost() override {
+  int Finish(const pc::RunResult& result) override {
+    Close();
+    // Like the DOS prompt following the closing screen.
+    pc::MachineState s = machine_.State();
+    if (result.exited && s.mode == pc::video::kModeText)
+      std::fputs(TextScreenAsAnsi(machine_.TextMemory(), s.bios_row + 1).c_str(), stdout);
+    return result.status;
+  }
+
+  void Close() {
+    if (closed_) return;
+    closed_ = true;
     RestoreTerminal();
     if (!audio_)
       std::fprintf(stderr, "%s: no audio device; running silent\n", options_.name.c_str());
+    audio_.reset();
   }
 
   bool Init(std::string& error) {
@@ -210,7 +223,7 @@ class TerminalHost : public pc::Host {
       if (k.ascii == 3)
         g_signal = SIGINT;  // Ctrl+C sent as a key (kitty keys)
       else
-        pc::kbd::Push(k);
+        machine_.PushKey(k);
     }
   }
 
