@@ -44,11 +44,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (names::ParseComponent(s, true, pattern))
       for (const std::string& key : keys) names::MatchKey(pattern, key);
     pc::dos::SearchRec rec;
-    pc::dos::FindFirst(s, pc::dos::kAttrDirectory, rec);
-    int h = pc::dos::Open(s);
-    if (h >= 0) pc::dos::Close(h);
-    pc::dos::ChangeDirectory(s);
-    if (pc::dos::GetCurrentDirectory(-1, out) != pc::dos::kOk) std::abort();
+    static_cast<void>(pc::dos::FindFirst(s, pc::dos::kAttrDirectory, rec));
+    if (const pc::dos::Result<int> h = pc::dos::Open(s))
+      if (pc::dos::Close(*h) != pc::dos::Error::kNone) std::abort();
+    static_cast<void>(pc::dos::ChangeDirectory(s));
+    if (pc::dos::GetCurrentDirectory(-1, out) != pc::dos::Error::kNone) std::abort();
   }
   return 0;
 }

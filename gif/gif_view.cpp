@@ -109,22 +109,21 @@ void SetupGifDisplay(const GifHeader& header) {
 int PictureFile = -1;
 
 std::size_t ReadPicture(void*, std::uint8_t* dst, std::size_t n) {
-  const long got = pc::dos::Read(PictureFile, dst, static_cast<std::uint32_t>(n));
-  return got > 0 ? static_cast<std::size_t>(got) : 0;
+  return pc::dos::Read(PictureFile, dst, static_cast<std::uint32_t>(n)).value_or(0);
 }
 
 // A name without a dot is tried as given first, then with ".gif".
 void OpenGif(const std::string& name) {
-  PictureFile = pc::dos::Open(name);
-  if (PictureFile < 0 && name.find('.') == std::string::npos)
-    PictureFile = pc::dos::Open(name + ".gif");
-  if (PictureFile < 0) pc::Exit(1);
+  pc::dos::Result<int> file = pc::dos::Open(name);
+  if (!file && name.find('.') == std::string::npos) file = pc::dos::Open(name + ".gif");
+  if (!file) pc::Exit(1);
+  PictureFile = *file;
 }
 
 void CloseGif() {
-  const int error = pc::dos::Close(PictureFile);
+  const pc::dos::Error error = pc::dos::Close(PictureFile);
   PictureFile = -1;
-  if (error != 0) pc::Exit(error);
+  pc::dos::Check(error);
 }
 
 void DrawRow(void*, unsigned row, const std::uint8_t* pixels, unsigned width) {

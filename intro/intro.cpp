@@ -15,8 +15,6 @@
 namespace intro {
 namespace {
 
-// Read past the end of a file, as the run-time library reports it.
-constexpr int kReadPastEnd = 100;
 // The fire buffer plus room for a screen: below this the intro does not start.
 constexpr std::size_t kMemoryNeeded = 89600;
 
@@ -49,12 +47,6 @@ unsigned Random(unsigned n) {
   return static_cast<unsigned>((static_cast<std::uint64_t>(rand_seed) * n) >> 32);
 }
 
-// Ends with a DOS call's error (result = -error), or with a read past the end
-// when a read found nothing (result >= 0).
-[[noreturn]] void IoError(long result) {
-  pc::Exit(result < 0 ? static_cast<int>(-result) : kReadPastEnd);
-}
-
 bool TryReadByte(LogoFile& f, std::uint8_t& b) {
   if (f.handle < 0) {
     if (f.pos >= f.size) return false;
@@ -62,12 +54,10 @@ bool TryReadByte(LogoFile& f, std::uint8_t& b) {
     return true;
   }
   if (f.pos < f.buffer_start || f.pos >= f.buffer_start + f.buffer_fill) {
-    long at = pc::dos::Seek(f.handle, f.pos);
-    if (at < 0) IoError(at);
-    long n = pc::dos::Read(f.handle, f.buffer, sizeof f.buffer);
-    if (n < 0) IoError(n);
+    pc::dos::Check(pc::dos::Seek(f.handle, f.pos));
+    const std::uint32_t n = pc::dos::Check(pc::dos::Read(f.handle, f.buffer, sizeof f.buffer));
     f.buffer_start = f.pos;
-    f.buffer_fill = static_cast<std::uint32_t>(n);
+    f.buffer_fill = n;
     if (n == 0) return false;
   }
   b = f.buffer[f.pos - f.buffer_start];
@@ -167,8 +157,7 @@ void WaitRetrace() {
 
 void LoadLogo() {
   std::string path = pc::dos::ProgramPath();
-  int handle = pc::dos::Open(path);
-  if (handle < 0) IoError(handle);
+  const int handle = pc::dos::Check(pc::dos::Open(path));
   LogoFile f;
   f.handle = handle;
   f.size = FileSize(f);
@@ -176,8 +165,7 @@ void LoadLogo() {
     std::uint64_t start = std::min<std::uint64_t>(FindPicture(f, *end), f.size);
     ShowLogo(f, static_cast<std::uint32_t>(start));
   }
-  int err = pc::dos::Close(handle);
-  if (err != 0) IoError(err < 0 ? err : -err);
+  pc::dos::Check(pc::dos::Close(handle));
 }
 
 }  // namespace
@@ -191,16 +179,14 @@ LogoFile OpenMemory(const std::uint8_t* data, std::size_t size) {
 
 std::uint32_t FileSize(LogoFile& f) {
   if (f.handle < 0) return f.size;
-  long n = pc::dos::Size(f.handle);
-  if (n < 0) IoError(n);
-  return static_cast<std::uint32_t>(n);
+  return pc::dos::Check(pc::dos::Size(f.handle));
 }
 
 void SeekTo(LogoFile& f, std::uint32_t pos) { f.pos = pos; }
 
 std::uint8_t ReadByte(LogoFile& f) {
   std::uint8_t b;
-  if (!TryReadByte(f, b)) IoError(0);
+  if (!TryReadByte(f, b)) pc::dos::RunError(pc::dos::Error::kDiskRead);
   return b;
 }
 

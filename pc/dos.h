@@ -12,9 +12,12 @@
 
 namespace pc::dos {
 
-// DOS error numbers.
-enum Error : int {
-  kOk = 0,
+// DOS error numbers, and the run-time library's own for a short read.
+// Every call that can fail returns one, alone or with its value (Result);
+// kNone is success. The calls are [[nodiscard]]: a caller that means to ignore
+// a failure says so with a cast to void.
+enum class Error {
+  kNone = 0,
   kFileNotFound = 2,
   kPathNotFound = 3,
   kTooManyOpenFiles = 4,
@@ -22,7 +25,46 @@ enum Error : int {
   kInvalidHandle = 6,
   kInvalidDrive = 15,
   kNoMoreFiles = 18,
+  kDiskRead = 100,  // never from a DOS call: a read that found fewer bytes than it needed
 };
+
+// The number a DOS error has as an exit status.
+constexpr int Number(Error e) { return static_cast<int>(e); }
+
+// A value or the error that kept a call from giving one; shaped like
+// C++23's std::expected so it can become one.
+template <class T>
+class [[nodiscard]] Result {
+ public:
+  // Implicit both ways, as std::expected: `return handle;`, `return Error::kAccessDenied;`.
+  Result(T value) : value_(value) {}
+  Result(Error error) : error_(error) {}
+  bool has_value() const { return error_ == Error::kNone; }
+  explicit operator bool() const { return has_value(); }
+  // The value; only meaningful with has_value().
+  const T& operator*() const { return value_; }
+  T value_or(T fallback) const { return has_value() ? value_ : fallback; }
+  Error error() const { return error_; }
+  friend bool operator==(const Result&, const Result&) = default;
+
+ private:
+  T value_{};
+  Error error_ = Error::kNone;
+};
+
+// The run-time library's I/O check, the one way a program ends on a failed
+// operation: the exit status is the error's number. `report`, when given,
+// is shown first (the RIP viewer prints a run-time error report).
+using ErrorReport = void (*)(Error);
+[[noreturn]] void RunError(Error error, ErrorReport report = nullptr);
+inline void Check(Error error, ErrorReport report = nullptr) {
+  if (error != Error::kNone) RunError(error, report);
+}
+template <class T>
+T Check(const Result<T>& result, ErrorReport report = nullptr) {
+  Check(result.error(), report);
+  return *result;
+}
 
 // File attributes.
 constexpr std::uint8_t kAttrReadOnly = 0x01, kAttrHidden = 0x02, kAttrSystem = 0x04,
@@ -42,22 +84,22 @@ int DriveCount();
 bool DriveExists(int drive);  // mapped or a floppy slot; never touches the disk
 // Full current directory of a drive with drive letter, e.g. "C:\ART".
 // drive -1 = current drive. Error 15 for an invalid drive.
-int GetCurrentDirectory(int drive, std::string& out);
+[[nodiscard]] Error GetCurrentDirectory(int drive, std::string& out);
 // Changes directory (and, with a drive letter in the path, the current drive,
 // as the Pascal ChDir does). Errors 3 / 15.
-int ChangeDirectory(const std::string& path);
+[[nodiscard]] Error ChangeDirectory(const std::string& path);
 // BIOS disk verify (13h/04h) on a floppy: true when a "disk" is in it.
 bool FloppyReady(int drive);
 
 // --- files ---
-// Opens for reading. Returns a handle >= 5 or -error.
-int Open(const std::string& name);
-int Close(int handle);
-// Reads up to n bytes; returns the count read (0 at end) or -error.
-long Read(int handle, void* buf, std::uint32_t n);
-// Seek from the start; returns the new position or -error.
-long Seek(int handle, std::uint32_t pos);
-long Size(int handle);  // -error on a bad handle
+// Opens for reading: a handle >= 5.
+Result<int> Open(const std::string& name);
+[[nodiscard]] Error Close(int handle);
+// Reads up to n bytes: the count read, 0 at the end.
+Result<std::uint32_t> Read(int handle, void* buf, std::uint32_t n);
+// Seeks from the start: the new position.
+Result<std::uint32_t> Seek(int handle, std::uint32_t pos);
+Result<std::uint32_t> Size(int handle);
 
 // --- search (find first / find next) ---
 struct SearchRec {
@@ -72,9 +114,9 @@ struct SearchRec {
 };
 // Pattern with optional drive/path and * ? wildcards ("*.*", "C:\ART\*.ANS").
 // Files are always matched; directories only when mask has kAttrDirectory.
-// Returns 0 or an error (2/3/18).
-int FindFirst(const std::string& pattern, std::uint8_t mask, SearchRec& rec);
-int FindNext(SearchRec& rec);
+// Errors 2/3/18 (18 when nothing (more) matches).
+[[nodiscard]] Error FindFirst(const std::string& pattern, std::uint8_t mask, SearchRec& rec);
+[[nodiscard]] Error FindNext(SearchRec& rec);
 
 // Host path a DOS name resolves to (for libraries that need a host path);
 // empty when it does not resolve to a visible file.

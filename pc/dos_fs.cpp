@@ -15,7 +15,7 @@
 //   table; reads stop there even if the host file grows.
 // - Other host entries (FIFOs, devices, ...) get their short names after
 //   all files and directories, so they never change a visible name.
-// - Close returns 0 or -6 for a bad handle, like the other file calls.
+// - Close of a handle that is not open gives 6, as the other file calls do.
 // - A listing is kept per host folder until the folder's own stamp changes;
 //   a file that only grew meanwhile is listed with its old size.
 #include <dirent.h>
@@ -34,6 +34,7 @@
 #include "pc/config.h"
 #include "pc/dos.h"
 #include "pc/dos_names.h"
+#include "pc/host.h"
 
 namespace pc::dos {
 namespace {
@@ -106,9 +107,9 @@ std::vector<std::unique_ptr<Listing>> listings;  // index = dir_id of a search
 std::unordered_map<std::string, int> listing_ids;
 std::size_t cached_entries = 0;
 
-int ErrnoToDos(int e, int not_found) {
-  if (e == EACCES || e == EPERM) return kAccessDenied;
-  if (e == EMFILE || e == ENFILE) return kTooManyOpenFiles;
+Error ErrnoToDos(int e, Error not_found) {
+  if (e == EACCES || e == EPERM) return Error::kAccessDenied;
+  if (e == EMFILE || e == ENFILE) return Error::kTooManyOpenFiles;
   return not_found;
 }
 
@@ -147,15 +148,15 @@ void DropCachedListings(const Listing* keep) {
 // Reads a directory into `l`. Entries that cannot be examined are kept as
 // other entries; the listing itself only fails when the directory cannot
 // be opened.
-int ReadListing(Listing& l) {
+Error ReadListing(Listing& l) {
   int fd = open(l.host_path.c_str(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return ErrnoToDos(errno, kPathNotFound);
+  if (fd < 0) return ErrnoToDos(errno, Error::kPathNotFound);
   struct stat st;
   DIR* dir = fstat(fd, &st) == 0 ? fdopendir(fd) : nullptr;
   if (!dir) {
     int e = errno;
     close(fd);
-    return ErrnoToDos(e, kPathNotFound);
+    return ErrnoToDos(e, Error::kPathNotFound);
   }
   std::vector<Entry> entries;
   while (dirent* d = readdir(dir)) {
@@ -211,15 +212,15 @@ int ReadListing(Listing& l) {
       (now.tv_sec - st.st_mtim.tv_sec) * 1000000000LL + (now.tv_nsec - st.st_mtim.tv_nsec);
   l.unsettled = age_ns < 50000000LL;  // coarse file-system clocks tick every few ms
   l.loaded = true;
-  return kOk;
+  return Error::kNone;
 }
 
 // The listing of a host directory, read again when the directory changed.
-int Load(const std::string& host_path, Listing*& out, int* id = nullptr) {
-  if (host_path.empty()) return kPathNotFound;  // a floppy drive without a disk
+Error Load(const std::string& host_path, Listing*& out, int* id = nullptr) {
+  if (host_path.empty()) return Error::kPathNotFound;  // a floppy drive without a disk
   struct stat st;
-  if (stat(host_path.c_str(), &st) != 0) return ErrnoToDos(errno, kPathNotFound);
-  if (!S_ISDIR(st.st_mode)) return kPathNotFound;
+  if (stat(host_path.c_str(), &st) != 0) return ErrnoToDos(errno, Error::kPathNotFound);
+  if (!S_ISDIR(st.st_mode)) return Error::kPathNotFound;
   auto [it, added] = listing_ids.emplace(host_path, static_cast<int>(listings.size()));
   if (added) {
     listings.push_back(std::make_unique<Listing>());
@@ -227,10 +228,10 @@ int Load(const std::string& host_path, Listing*& out, int* id = nullptr) {
   }
   Listing& l = *listings[it->second];
   if (!l.loaded || l.unsettled || !(l.stamp == StampOf(st)))
-    if (int err = ReadListing(l)) return err;
+    if (Error err = ReadListing(l); err != Error::kNone) return err;
   out = &l;
   if (id) *id = it->second;
-  return kOk;
+  return Error::kNone;
 }
 
 const Entry* Find(const Listing& l, const std::string& key) {
@@ -250,17 +251,17 @@ bool Usable(int drive) {
 
 // Resolves the directories of a DOS path. With `last`, the final component
 // is not resolved but handed back (empty for "C:" or "C:\ART\").
-int Resolve(std::string_view path, Location& loc, std::string* last) {
+Error Resolve(std::string_view path, Location& loc, std::string* last) {
   loc = {};
   loc.drive = current_drive;
   if (path.size() >= 2 && path[1] == ':') {
     char c = path[0];
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    if (c < 'A' || c > 'Z') return kInvalidDrive;
+    if (c < 'A' || c > 'Z') return Error::kInvalidDrive;
     loc.drive = c - 'A';
     path.remove_prefix(2);
   }
-  if (!Usable(loc.drive)) return kInvalidDrive;
+  if (!Usable(loc.drive)) return Error::kInvalidDrive;
   const Drive& drive = drives[loc.drive];
   auto is_sep = [](char c) { return c == '\\' || c == '/'; };
   if (!path.empty() && is_sep(path.front())) {
@@ -283,37 +284,38 @@ int Resolve(std::string_view path, Location& loc, std::string* last) {
     parts.pop_back();  // "CD ART\" names ART
   }
   if (parts.size() == 1 && parts[0].empty()) parts.clear();
-  if (drive.root.empty() && (!parts.empty() || (last && !last->empty()))) return kPathNotFound;
+  if (drive.root.empty() && (!parts.empty() || (last && !last->empty())))
+    return Error::kPathNotFound;
   for (std::string_view part : parts) {
     if (part == ".") continue;
     if (part == "..") {
-      if (loc.host.empty()) return kPathNotFound;
+      if (loc.host.empty()) return Error::kPathNotFound;
       loc.host.pop_back();
       loc.dos.pop_back();
       continue;
     }
     std::string key;
-    if (!names::ParseComponent(part, false, key)) return kPathNotFound;
+    if (!names::ParseComponent(part, false, key)) return Error::kPathNotFound;
     Listing* l = nullptr;
-    if (int err = Load(HostDir(loc), l)) return err;
+    if (Error err = Load(HostDir(loc), l); err != Error::kNone) return err;
     const Entry* e = Find(*l, key);
-    if (!e || e->kind != Kind::kDir) return kPathNotFound;
+    if (!e || e->kind != Kind::kDir) return Error::kPathNotFound;
     loc.host.push_back(e->host);
     loc.dos.push_back(e->name);
-    if (DosPathLength(loc.dos) > kMaxDosPath) return kPathNotFound;
+    if (DosPathLength(loc.dos) > kMaxDosPath) return Error::kPathNotFound;
   }
-  return kOk;
+  return Error::kNone;
 }
 
 // Resolves a file name to its directory listing entry; kind not checked.
-int ResolveEntry(const std::string& name, Location& loc, const Entry*& entry) {
+Error ResolveEntry(const std::string& name, Location& loc, const Entry*& entry) {
   std::string last, key;
-  if (int err = Resolve(name, loc, &last)) return err;
-  if (!names::ParseComponent(last, false, key)) return kFileNotFound;
+  if (Error err = Resolve(name, loc, &last); err != Error::kNone) return err;
+  if (!names::ParseComponent(last, false, key)) return Error::kFileNotFound;
   Listing* l = nullptr;
-  if (int err = Load(HostDir(loc), l)) return err;
+  if (Error err = Load(HostDir(loc), l); err != Error::kNone) return err;
   entry = Find(*l, key);
-  return entry ? kOk : kFileNotFound;
+  return entry ? Error::kNone : Error::kFileNotFound;
 }
 
 std::string CanonicalHost(const std::filesystem::path& p) {
@@ -368,7 +370,7 @@ bool Express(int drive, const std::string& rest, Location& loc) {
     from = to + 1;
     if (host.empty()) continue;
     Listing* l = nullptr;
-    if (Load(HostDir(loc), l) != kOk) return false;
+    if (Load(HostDir(loc), l) != Error::kNone) return false;
     const Entry* e = FindHost(*l, host);
     if (!e || e->kind != Kind::kDir) return false;
     loc.dos.push_back(e->name);
@@ -443,27 +445,27 @@ int DriveCount() {
 
 bool DriveExists(int drive) { return drive >= 0 && drive < 26 && drives[drive].present; }
 
-int GetCurrentDirectory(int drive, std::string& out) {
+Error GetCurrentDirectory(int drive, std::string& out) {
   if (drive == -1) drive = current_drive;
-  if (!DriveExists(drive)) return kInvalidDrive;
+  if (!DriveExists(drive)) return Error::kInvalidDrive;
   out = DosPath(drive, drives[drive].dos_dirs);
-  return kOk;
+  return Error::kNone;
 }
 
-int ChangeDirectory(const std::string& path) {
+Error ChangeDirectory(const std::string& path) {
   bool with_drive = path.size() >= 2 && path[1] == ':';
   Location loc;
-  if (path.empty()) return kPathNotFound;
-  if (int err = Resolve(path, loc, nullptr)) return err;
-  if (!DriveExists(loc.drive)) return kInvalidDrive;
+  if (path.empty()) return Error::kPathNotFound;
+  if (Error err = Resolve(path, loc, nullptr); err != Error::kNone) return err;
+  if (!DriveExists(loc.drive)) return Error::kInvalidDrive;
   if (!(with_drive && path.size() == 2)) {  // "A:" only selects, without touching the disk
     std::string host = HostDir(loc);
-    if (access(host.c_str(), R_OK | X_OK) != 0) return ErrnoToDos(errno, kPathNotFound);
+    if (access(host.c_str(), R_OK | X_OK) != 0) return ErrnoToDos(errno, Error::kPathNotFound);
     drives[loc.drive].host_dirs = std::move(loc.host);
     drives[loc.drive].dos_dirs = std::move(loc.dos);
   }
   if (with_drive) current_drive = loc.drive;
-  return kOk;
+  return Error::kNone;
 }
 
 bool FloppyReady(int drive) {
@@ -472,77 +474,79 @@ bool FloppyReady(int drive) {
   return stat(drives[drive].root.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-int Open(const std::string& name) {
+Result<int> Open(const std::string& name) {
   int handle = kFirstHandle;
   while (handle < kHandleCount && files[handle].fd >= 0) ++handle;
-  if (handle == kHandleCount) return -kTooManyOpenFiles;
+  if (handle == kHandleCount) return Error::kTooManyOpenFiles;
   Location loc;
   const Entry* e = nullptr;
-  if (int err = ResolveEntry(name, loc, e)) return -err;
-  if (e->kind != Kind::kFile) return -kAccessDenied;
+  if (Error err = ResolveEntry(name, loc, e); err != Error::kNone) return err;
+  if (e->kind != Kind::kFile) return Error::kAccessDenied;
   // Check the type before opening, so that nothing with side effects is
   // opened; O_NONBLOCK covers a file swapped for a FIFO in between.
   std::string host = Join(HostDir(loc), e->host);
   struct stat st;
-  if (stat(host.c_str(), &st) != 0) return -ErrnoToDos(errno, kFileNotFound);
-  if (!S_ISREG(st.st_mode)) return -kAccessDenied;
+  if (stat(host.c_str(), &st) != 0) return ErrnoToDos(errno, Error::kFileNotFound);
+  if (!S_ISREG(st.st_mode)) return Error::kAccessDenied;
   int fd = open(host.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) return -ErrnoToDos(errno, kAccessDenied);
+  if (fd < 0) return ErrnoToDos(errno, Error::kAccessDenied);
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > 0xFFFFFFFF) {
     close(fd);
-    return -kAccessDenied;
+    return Error::kAccessDenied;
   }
   files[handle] = {fd, static_cast<std::uint32_t>(st.st_size)};
   return handle;
 }
 
-int Close(int handle) {
+Error Close(int handle) {
   OpenFile* f = HandleOf(handle);
-  if (!f) return -kInvalidHandle;
+  if (!f) return Error::kInvalidHandle;
   close(f->fd);
   *f = {};
-  return kOk;
+  return Error::kNone;
 }
 
-long Read(int handle, void* buf, std::uint32_t n) {
+Result<std::uint32_t> Read(int handle, void* buf, std::uint32_t n) {
   OpenFile* f = HandleOf(handle);
-  if (!f) return -kInvalidHandle;
+  if (!f) return Error::kInvalidHandle;
   off_t pos = lseek(f->fd, 0, SEEK_CUR);
-  if (pos < 0) return -kAccessDenied;
-  if (pos >= f->size) return 0;
+  if (pos < 0) return Error::kAccessDenied;
+  if (pos >= f->size) return 0u;
   std::size_t want = std::min<std::size_t>(n, f->size - static_cast<std::size_t>(pos));
   std::size_t got = 0;
   while (got < want) {
     ssize_t r = read(f->fd, static_cast<char*>(buf) + got, want - got);
     if (r < 0 && errno == EINTR) continue;
-    if (r < 0) return got ? static_cast<long>(got) : -kAccessDenied;
-    if (r == 0) break;
+    if (r < 0 && got == 0) return Error::kAccessDenied;
+    if (r <= 0) break;
     got += static_cast<std::size_t>(r);
   }
-  return static_cast<long>(got);
+  return static_cast<std::uint32_t>(got);
 }
 
-long Seek(int handle, std::uint32_t pos) {
+Result<std::uint32_t> Seek(int handle, std::uint32_t pos) {
   OpenFile* f = HandleOf(handle);
-  if (!f) return -kInvalidHandle;
+  if (!f) return Error::kInvalidHandle;
   off_t r = lseek(f->fd, static_cast<off_t>(pos), SEEK_SET);
-  return r < 0 ? -kAccessDenied : static_cast<long>(r);
+  if (r < 0) return Error::kAccessDenied;
+  return static_cast<std::uint32_t>(r);
 }
 
-long Size(int handle) {
-  OpenFile* f = HandleOf(handle);
-  return f ? static_cast<long>(f->size) : -kInvalidHandle;
+Result<std::uint32_t> Size(int handle) {
+  const OpenFile* f = HandleOf(handle);
+  if (!f) return Error::kInvalidHandle;
+  return f->size;
 }
 
-int FindFirst(const std::string& pattern, std::uint8_t mask, SearchRec& rec) {
+Error FindFirst(const std::string& pattern, std::uint8_t mask, SearchRec& rec) {
   Location loc;
   std::string last, key;
-  if (int err = Resolve(pattern, loc, &last)) return err;
-  if (last.empty()) return kPathNotFound;
+  if (Error err = Resolve(pattern, loc, &last); err != Error::kNone) return err;
+  if (last.empty()) return Error::kPathNotFound;
   Listing* l = nullptr;
   int id = -1;
-  if (int err = Load(HostDir(loc), l, &id)) return err;
-  if (!names::ParseComponent(last, true, key)) return kNoMoreFiles;
+  if (Error err = Load(HostDir(loc), l, &id); err != Error::kNone) return err;
+  if (!names::ParseComponent(last, true, key)) return Error::kNoMoreFiles;
   rec.dir_id = id;
   rec.index = loc.host.empty() ? 2 : 0;  // positions 0 and 1 are "." and ".."
   rec.pattern = key;
@@ -550,13 +554,13 @@ int FindFirst(const std::string& pattern, std::uint8_t mask, SearchRec& rec) {
   return FindNext(rec);
 }
 
-int FindNext(SearchRec& rec) {
+Error FindNext(SearchRec& rec) {
   if (rec.dir_id < 0 || rec.dir_id >= static_cast<int>(listings.size()) || rec.index < 0)
-    return kNoMoreFiles;
+    return Error::kNoMoreFiles;
   Listing& l = *listings[rec.dir_id];
   // A listing dropped from the cache is read again; DOS continues a search
   // by position too, whatever happened to the directory meanwhile.
-  if (!l.loaded && ReadListing(l) != kOk) return kNoMoreFiles;
+  if (!l.loaded && ReadListing(l) != Error::kNone) return Error::kNoMoreFiles;
   static const std::string kDots[2] = {".          ", "..         "};
   bool dirs = rec.mask & kAttrDirectory;
   while (static_cast<std::size_t>(rec.index) < l.entries.size() + 2) {
@@ -566,7 +570,7 @@ int FindNext(SearchRec& rec) {
         rec.name = i ? ".." : ".";
         rec.attr = kAttrDirectory;
         rec.size = 0;
-        return kOk;
+        return Error::kNone;
       }
       continue;
     }
@@ -576,15 +580,15 @@ int FindNext(SearchRec& rec) {
     rec.name = e.name;
     rec.attr = e.kind == Kind::kDir ? kAttrDirectory : kAttrArchive;
     rec.size = e.kind == Kind::kDir ? 0 : e.size;
-    return kOk;
+    return Error::kNone;
   }
-  return kNoMoreFiles;
+  return Error::kNoMoreFiles;
 }
 
 std::string HostPathOf(const std::string& name) {
   Location loc;
   const Entry* e = nullptr;
-  if (ResolveEntry(name, loc, e) != kOk || e->kind != Kind::kFile) return {};
+  if (ResolveEntry(name, loc, e) != Error::kNone || e->kind != Kind::kFile) return {};
   return Join(HostDir(loc), e->host);
 }
 
@@ -610,12 +614,17 @@ std::string ProgramPath() {
     loc.drive = program_drive;
   }
   Listing* l = nullptr;
-  if (Load(HostDir(loc), l) != kOk) return {};
+  if (Load(HostDir(loc), l) != Error::kNone) return {};
   const Entry* e = FindHost(*l, file);
   if (!e || e->kind != Kind::kFile) return {};
   std::string dir = DosPath(loc.drive, loc.dos);
   program_path = dir + (loc.dos.empty() ? "" : "\\") + e->name;
   return program_path;
+}
+
+void RunError(Error error, ErrorReport report) {
+  if (report) report(error);
+  pc::Exit(Number(error));
 }
 
 }  // namespace pc::dos

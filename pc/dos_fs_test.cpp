@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -15,12 +16,23 @@
 #include "pc/config.h"
 #include "pc/dos.h"
 #include "pc/dos_names.h"
+#include "pc/host.h"
 
 namespace fs = std::filesystem;
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 
 namespace pc::dos {
+
+void PrintTo(Error e, std::ostream* os) { *os << "DOS error " << Number(e); }
+template <class T>
+void PrintTo(const Result<T>& r, std::ostream* os) {
+  if (r)
+    *os << *r;
+  else
+    PrintTo(r.error(), os);
+}
+
 namespace {
 
 // ---- short names and patterns (no file system) ----
@@ -125,23 +137,23 @@ class DosFs : public ::testing::Test {
   }
   std::string Cwd(int drive = -1) {
     std::string out;
-    EXPECT_EQ(GetCurrentDirectory(drive, out), kOk);
+    EXPECT_EQ(GetCurrentDirectory(drive, out), Error::kNone);
     return out;
   }
   // Names of a whole search, with "/" after directories.
   std::vector<std::string> List(const std::string& pattern, std::uint8_t mask) {
     std::vector<std::string> out;
     SearchRec rec;
-    for (int err = FindFirst(pattern, mask, rec); err == kOk; err = FindNext(rec))
+    for (Error err = FindFirst(pattern, mask, rec); err == Error::kNone; err = FindNext(rec))
       out.push_back(rec.name + (rec.attr == kAttrDirectory ? "/" : ""));
     return out;
   }
   std::string ReadAll(const std::string& name) {
-    int h = Open(name);
-    if (h < 0) return "error " + std::to_string(-h);
-    std::string s(static_cast<std::size_t>(Size(h)), '\0');
-    Read(h, s.data(), static_cast<std::uint32_t>(s.size()));
-    Close(h);
+    const Result<int> h = Open(name);
+    if (!h) return "error " + std::to_string(Number(h.error()));
+    std::string s(*Size(*h), '\0');
+    EXPECT_EQ(Read(*h, s.data(), static_cast<std::uint32_t>(s.size())), s.size());
+    EXPECT_EQ(Close(*h), Error::kNone);
     return s;
   }
 
@@ -170,11 +182,11 @@ TEST_F(DosFs, SearchOrderMasksAndInvisibleEntries) {
   EXPECT_THAT(List("?.ANS", 0), ElementsAre("A.ANS", "B.ANS"));
 
   SearchRec rec;
-  ASSERT_EQ(FindFirst("B.ANS", kAttrArchive, rec), kOk);
+  ASSERT_EQ(FindFirst("B.ANS", kAttrArchive, rec), Error::kNone);
   EXPECT_EQ(rec.attr, kAttrArchive);
   EXPECT_EQ(rec.size, 5u);
-  EXPECT_EQ(FindNext(rec), kNoMoreFiles);
-  EXPECT_EQ(FindNext(rec), kNoMoreFiles);
+  EXPECT_EQ(FindNext(rec), Error::kNoMoreFiles);
+  EXPECT_EQ(FindNext(rec), Error::kNoMoreFiles);
 }
 
 TEST_F(DosFs, AliasesInListingsAndCaseInsensitiveOpen) {
@@ -192,7 +204,7 @@ TEST_F(DosFs, AliasesInListingsAndCaseInsensitiveOpen) {
   EXPECT_EQ(ReadAll("LONGFO~1\\..\\ART.ANS"), "upper");
   EXPECT_EQ(HostPathOf("longna~1.ans"), (root_ / "longname-file.ans").string());
   EXPECT_EQ(HostPathOf("LONGFO~1"), "");  // a directory, not a file
-  EXPECT_EQ(ChangeDirectory("longfo~1"), kOk);
+  EXPECT_EQ(ChangeDirectory("longfo~1"), Error::kNone);
   EXPECT_EQ(Cwd(), "C:\\LONGFO~1");
 }
 
@@ -207,43 +219,71 @@ TEST_F(DosFs, ErrorNumbers) {
   Start();
   struct Case {
     const char* name;
-    int open, find, chdir;
+    Result<int> open;
+    Error find, chdir;
   };
   const Case cases[] = {
-      {"NOPE.TXT", -kFileNotFound, kNoMoreFiles, kPathNotFound},
-      {"NODIR\\X.TXT", -kPathNotFound, kPathNotFound, kPathNotFound},
-      {"A.ANS\\X.TXT", -kPathNotFound, kPathNotFound, kPathNotFound},
-      {"Q:\\X.TXT", -kInvalidDrive, kInvalidDrive, kInvalidDrive},
-      {"SUB", -kAccessDenied, kNoMoreFiles, kOk},  // open a directory; search for files only
-      {"PIPE", -kAccessDenied, kNoMoreFiles, kPathNotFound},
-      {"DEAD", -kAccessDenied, kNoMoreFiles, kPathNotFound},
-      {".secret", -kFileNotFound, kNoMoreFiles, kPathNotFound},
-      {"HUGE.BIN", -kAccessDenied, kOk, kPathNotFound},
-      {"SUB\\\\X.TXT", -kPathNotFound, kPathNotFound, kPathNotFound},
+      {"NOPE.TXT", Error::kFileNotFound, Error::kNoMoreFiles, Error::kPathNotFound},
+      {"NODIR\\X.TXT", Error::kPathNotFound, Error::kPathNotFound, Error::kPathNotFound},
+      {"A.ANS\\X.TXT", Error::kPathNotFound, Error::kPathNotFound, Error::kPathNotFound},
+      {"Q:\\X.TXT", Error::kInvalidDrive, Error::kInvalidDrive, Error::kInvalidDrive},
+      {"SUB", Error::kAccessDenied, Error::kNoMoreFiles,
+       Error::kNone},  // open a directory; search for files only
+      {"PIPE", Error::kAccessDenied, Error::kNoMoreFiles, Error::kPathNotFound},
+      {"DEAD", Error::kAccessDenied, Error::kNoMoreFiles, Error::kPathNotFound},
+      {".secret", Error::kFileNotFound, Error::kNoMoreFiles, Error::kPathNotFound},
+      {"HUGE.BIN", Error::kAccessDenied, Error::kNone, Error::kPathNotFound},
+      {"SUB\\\\X.TXT", Error::kPathNotFound, Error::kPathNotFound, Error::kPathNotFound},
   };
   for (const auto& c : cases) {
     SearchRec rec;
     EXPECT_EQ(Open(c.name), c.open) << c.name;
     EXPECT_EQ(FindFirst(c.name, kAttrArchive, rec), c.find) << c.name;
     EXPECT_EQ(ChangeDirectory(c.name), c.chdir) << c.name;
-    ChangeDirectory("C:\\");
+    ASSERT_EQ(ChangeDirectory("C:\\"), Error::kNone);
   }
-  EXPECT_EQ(ChangeDirectory(".."), kPathNotFound);  // already at the root
-  EXPECT_EQ(Close(3), -kInvalidHandle);
-  EXPECT_EQ(Read(19, nullptr, 1), -kInvalidHandle);
-  EXPECT_EQ(Size(-1), -kInvalidHandle);
+  EXPECT_EQ(ChangeDirectory(".."), Error::kPathNotFound);  // already at the root
+  EXPECT_EQ(Close(3), Error::kInvalidHandle);
+  EXPECT_EQ(Read(19, nullptr, 1), Error::kInvalidHandle);
+  EXPECT_EQ(Size(-1), Error::kInvalidHandle);
+}
+
+// Every failed call ends the program with the error's own (positive) number;
+// a bad handle given to Close once ended it with 250.
+TEST_F(DosFs, TheRunTimeCheckExitsWithTheErrorNumber) {
+  File("a.ans");
+  Start();
+  static Error reported;
+  const auto status_of = [](const std::function<void()>& call) {
+    reported = Error::kNone;
+    try {
+      call();
+    } catch (const pc::ProgramEnded& e) {
+      return e.status;
+    }
+    return -1;
+  };
+  const auto report = [](Error e) { reported = e; };
+  EXPECT_EQ(status_of([&] { Check(Close(3), report); }), 6);
+  EXPECT_EQ(reported, Error::kInvalidHandle);
+  EXPECT_EQ(status_of([] { Check(Open("NOPE.TXT")); }), 2);
+  EXPECT_EQ(status_of([] { Check(Read(19, nullptr, 1)); }), 6);
+  EXPECT_EQ(status_of([] { Check(Size(-1)); }), 6);
+  EXPECT_EQ(status_of([] { RunError(Error::kDiskRead); }), 100);
+  EXPECT_EQ(status_of([] { EXPECT_EQ(Check(Size(Check(Open("A.ANS")))), 1u); }), -1);
+  EXPECT_EQ(reported, Error::kNone);
 }
 
 TEST_F(DosFs, FifteenHandlesFromFive) {
   File("a.ans");
   Start();
-  std::vector<int> handles;
+  std::vector<Result<int>> handles;
   for (int i = 0; i < 15; ++i) handles.push_back(Open("A.ANS"));
   EXPECT_EQ(handles.front(), 5);
   EXPECT_EQ(handles.back(), 19);
-  EXPECT_EQ(Open("A.ANS"), -kTooManyOpenFiles);
-  EXPECT_EQ(Close(7), kOk);
-  EXPECT_EQ(Close(7), -kInvalidHandle);
+  EXPECT_EQ(Open("A.ANS"), Error::kTooManyOpenFiles);
+  EXPECT_EQ(Close(7), Error::kNone);
+  EXPECT_EQ(Close(7), Error::kInvalidHandle);
   EXPECT_EQ(Open("A.ANS"), 7);
 }
 
@@ -257,19 +297,20 @@ TEST_F(DosFs, UnreadableEntriesFailWithoutBreakingTheListing) {
   chmod((root_ / "shut").c_str(), 0);
   Start();
   EXPECT_THAT(List("*.*", kAttrDirectory), ElementsAre("A.ANS", "LOCKED.ANS", "SHUT/", "Z.ANS"));
-  EXPECT_EQ(Open("LOCKED.ANS"), -kAccessDenied);
-  EXPECT_EQ(ChangeDirectory("SHUT"), kAccessDenied);
+  EXPECT_EQ(Open("LOCKED.ANS"), Error::kAccessDenied);
+  EXPECT_EQ(ChangeDirectory("SHUT"), Error::kAccessDenied);
   EXPECT_EQ(Cwd(), "C:\\");
   SearchRec rec;
-  EXPECT_EQ(FindFirst("SHUT\\*.*", kAttrDirectory, rec), kAccessDenied);
-  EXPECT_EQ(Open("SHUT\\INNER.TXT"), -kAccessDenied);
+  EXPECT_EQ(FindFirst("SHUT\\*.*", kAttrDirectory, rec), Error::kAccessDenied);
+  EXPECT_EQ(Open("SHUT\\INNER.TXT"), Error::kAccessDenied);
 }
 
 TEST_F(DosFs, SeekReadAndSize) {
   File("digits.txt", "0123456789");
   Start();
-  int h = Open("DIGITS.TXT");
-  ASSERT_GE(h, 5);
+  const Result<int> opened = Open("DIGITS.TXT");
+  ASSERT_GE(opened.value_or(-1), 5);
+  const int h = *opened;
   EXPECT_EQ(Size(h), 10);
   char buf[8] = {};
   EXPECT_EQ(Read(h, buf, 4), 4);
@@ -324,9 +365,9 @@ TEST_F(DosFs, DosPathsHoldAtMost66Characters) {
   EXPECT_EQ(Cwd(), expected);
   EXPECT_EQ(expected.size(), 65u);
   EXPECT_THAT(err, ::testing::HasSubstr(expected));
-  EXPECT_EQ(ChangeDirectory("HHHHHHHH"), kPathNotFound);
-  EXPECT_EQ(ChangeDirectory(".."), kOk);
-  EXPECT_EQ(ChangeDirectory("GGGGGGGG"), kOk);
+  EXPECT_EQ(ChangeDirectory("HHHHHHHH"), Error::kPathNotFound);
+  EXPECT_EQ(ChangeDirectory(".."), Error::kNone);
+  EXPECT_EQ(ChangeDirectory("GGGGGGGG"), Error::kNone);
 }
 
 TEST_F(DosFs, ChangeDirectoryKeepsOneDirectoryPerDrive) {
@@ -336,20 +377,20 @@ TEST_F(DosFs, ChangeDirectoryKeepsOneDirectoryPerDrive) {
   Map('C', "c");
   config().host_cwd = root_ / "c";
   Init();
-  EXPECT_EQ(ChangeDirectory("art\\acid"), kOk);
+  EXPECT_EQ(ChangeDirectory("art\\acid"), Error::kNone);
   EXPECT_EQ(Cwd(), "C:\\ART\\ACID");
-  EXPECT_EQ(ChangeDirectory("D:MUSIC"), kOk);  // drive-relative, and selects D:
+  EXPECT_EQ(ChangeDirectory("D:MUSIC"), Error::kNone);  // drive-relative, and selects D:
   EXPECT_EQ(CurrentDrive(), 3);
-  EXPECT_EQ(ChangeDirectory("C:"), kOk);
+  EXPECT_EQ(ChangeDirectory("C:"), Error::kNone);
   EXPECT_EQ(Cwd(), "C:\\ART\\ACID");
   EXPECT_EQ(Cwd(3), "D:\\MUSIC");
-  EXPECT_EQ(ChangeDirectory(".."), kOk);
+  EXPECT_EQ(ChangeDirectory(".."), Error::kNone);
   EXPECT_EQ(Cwd(), "C:\\ART");
-  EXPECT_EQ(ChangeDirectory("/art/acid/"), kOk);
+  EXPECT_EQ(ChangeDirectory("/art/acid/"), Error::kNone);
   EXPECT_EQ(Cwd(), "C:\\ART\\ACID");
-  EXPECT_EQ(ChangeDirectory("D:\\NOPE"), kPathNotFound);
+  EXPECT_EQ(ChangeDirectory("D:\\NOPE"), Error::kPathNotFound);
   EXPECT_EQ(CurrentDrive(), 2);
-  EXPECT_EQ(ChangeDirectory("\\"), kOk);
+  EXPECT_EQ(ChangeDirectory("\\"), Error::kNone);
   EXPECT_EQ(Cwd(), "C:\\");
 }
 
@@ -373,12 +414,12 @@ TEST_F(DosFs, DrivesAndFloppies) {
   EXPECT_EQ(CurrentDrive(), 0);
   EXPECT_EQ(Cwd(), "A:\\");
   SearchRec rec;
-  EXPECT_EQ(FindFirst("*.*", kAttrDirectory, rec), kPathNotFound);
-  EXPECT_EQ(ChangeDirectory("A:\\"), kPathNotFound);
-  EXPECT_EQ(ChangeDirectory("E:"), kOk);
+  EXPECT_EQ(FindFirst("*.*", kAttrDirectory, rec), Error::kPathNotFound);
+  EXPECT_EQ(ChangeDirectory("A:\\"), Error::kPathNotFound);
+  EXPECT_EQ(ChangeDirectory("E:"), Error::kNone);
   EXPECT_EQ(CurrentDrive(), 4);
   std::string out;
-  EXPECT_EQ(GetCurrentDirectory(3, out), kInvalidDrive);
+  EXPECT_EQ(GetCurrentDirectory(3, out), Error::kInvalidDrive);
 
   for (auto& d : config().drives) d.reset();
   Init();  // nothing mapped: C: is the host root
@@ -404,7 +445,7 @@ TEST_F(DosFs, ProgramPathOnItsDriveOrAnExtraOne) {
   EXPECT_FALSE(DriveExists(24));
   SelectDrive(24);
   EXPECT_EQ(CurrentDrive(), 2);
-  EXPECT_EQ(ChangeDirectory("Y:\\"), kInvalidDrive);
+  EXPECT_EQ(ChangeDirectory("Y:\\"), Error::kInvalidDrive);
 }
 
 TEST_F(DosFs, ListingFollowsChangesOfTheDirectory) {
@@ -415,7 +456,7 @@ TEST_F(DosFs, ListingFollowsChangesOfTheDirectory) {
   EXPECT_THAT(List("*.*", 0), ElementsAre("A.ANS", "B.ANS"));
   fs::remove(root_ / "a.ans");
   EXPECT_THAT(List("*.*", 0), ElementsAre("B.ANS"));
-  EXPECT_EQ(Open("A.ANS"), -kFileNotFound);
+  EXPECT_EQ(Open("A.ANS"), Error::kFileNotFound);
 }
 
 // A file added while the folder is browsed must not take over another

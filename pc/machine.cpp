@@ -80,7 +80,8 @@ MachineState Machine::State() const {
   s.attribute_mode_control = video::AttributeModeControl();
   s.current_drive = dos::CurrentDrive();
   for (int d = 0; d < 26; ++d)
-    if (!dos::DriveExists(d) || dos::GetCurrentDirectory(d, s.current_directories[d]) != 0)
+    if (!dos::DriveExists(d) ||
+        dos::GetCurrentDirectory(d, s.current_directories[d]) != dos::Error::kNone)
       s.current_directories[d].clear();
   s.time = pc::Now();
   s.exited = exited_;

@@ -100,9 +100,9 @@ void InitGraph(int& driver, int& mode, const std::string& path) {
     // Only the built-in driver exists; a driver file on disk cannot be run.
     s.file_name = DriverFile(driver);
     const std::string name = path.empty() ? s.file_name : path + "\\" + s.file_name;
-    const int h = pc::dos::Open(name);
-    if (h < 0) return fail(grFileNotFound);
-    pc::dos::Close(h);
+    const pc::dos::Result<int> h = pc::dos::Open(name);
+    if (!h) return fail(grFileNotFound);
+    static_cast<void>(pc::dos::Close(*h));
     return fail(grInvalidDriver);
   }
   if (!pc::video::IsVgaOrEga()) return fail(grNotDetected);

@@ -53,13 +53,12 @@ int FontNumber(const std::string& name) {
 // directory), then from the host folders given with --font-path.
 std::optional<std::vector<std::uint8_t>> ReadFontFile(const std::string& name) {
   const std::string& dir = internal::S().path;
-  const int h = pc::dos::Open(dir.empty() ? name : dir + "\\" + name);
-  if (h >= 0) {
+  if (const pc::dos::Result<int> h = pc::dos::Open(dir.empty() ? name : dir + "\\" + name)) {
     std::vector<std::uint8_t> data(kMaxFontFile);
-    const long n = pc::dos::Read(h, data.data(), kMaxFontFile);
-    pc::dos::Close(h);
-    if (n < 0) return std::nullopt;
-    data.resize(static_cast<std::size_t>(n));
+    const pc::dos::Result<std::uint32_t> n = pc::dos::Read(*h, data.data(), kMaxFontFile);
+    static_cast<void>(pc::dos::Close(*h));
+    if (!n) return std::nullopt;
+    data.resize(*n);
     return data;
   }
   for (const std::filesystem::path& folder : pc::config().font_path) {

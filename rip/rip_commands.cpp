@@ -46,7 +46,7 @@ std::size_t PromisedBytes(std::span<const std::uint8_t> image) {
 bool IconExists(const std::string& name) {
   if (name.find_first_of("*?") != std::string::npos) return false;
   pc::dos::SearchRec rec;
-  if (pc::dos::FindFirst(name, kAnyAttribute, rec) != 0) return false;
+  if (pc::dos::FindFirst(name, kAnyAttribute, rec) != pc::dos::Error::kNone) return false;
   return (rec.attr & (pc::dos::kAttrDirectory | pc::dos::kAttrVolume)) == 0;
 }
 
@@ -83,7 +83,7 @@ std::uint16_t RipColor() { return Color; }
 
 bool FileExists(const std::string& name) {
   pc::dos::SearchRec rec;
-  return pc::dos::FindFirst(name, kAnyAttribute, rec) == 0;
+  return pc::dos::FindFirst(name, kAnyAttribute, rec) == pc::dos::Error::kNone;
 }
 
 void ResetRipWindows() {

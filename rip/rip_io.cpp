@@ -11,19 +11,17 @@ namespace {
 
 int Scene = -1;
 std::uint8_t Buffer[128];
-long Filled = 0, At = 0;
+std::uint32_t Filled = 0, At = 0;
 bool AtEnd = false;
 
 }  // namespace
 
-void RunError(int code) {
-  console::WriteLn("Runtime error " + std::to_string(code));
-  pc::Exit(code);
+void ReportRunError(pc::dos::Error error) {
+  console::WriteLn("Runtime error " + std::to_string(pc::dos::Number(error)));
 }
 
 void OpenSceneFile(const std::string& name) {
-  Scene = pc::dos::Open(name);
-  if (Scene < 0) RunError(-Scene);
+  Scene = pc::dos::Check(pc::dos::Open(name), ReportRunError);
   Filled = At = 0;
   AtEnd = false;
 }
@@ -34,8 +32,7 @@ namespace {
 bool FillBuffer() {
   if (At < Filled) return true;
   if (AtEnd) return false;
-  Filled = pc::dos::Read(Scene, Buffer, sizeof Buffer);
-  if (Filled < 0) RunError(static_cast<int>(-Filled));
+  Filled = pc::dos::Check(pc::dos::Read(Scene, Buffer, sizeof Buffer), ReportRunError);
   At = 0;
   AtEnd = Filled == 0;
   return !AtEnd;
@@ -54,29 +51,27 @@ std::uint8_t ReadSceneChar() {
 bool SceneEnded() { return !FillBuffer() || Buffer[At] == 26; }
 
 void CloseSceneFile() {
-  const int error = pc::dos::Close(Scene);
+  const pc::dos::Error error = pc::dos::Close(Scene);
   Scene = -1;
-  if (error != 0) RunError(error);
+  pc::dos::Check(error, ReportRunError);
 }
 
 bool ReadWholeFile(const std::string& name, std::uint32_t limit, std::vector<std::uint8_t>& out) {
   out.clear();
-  const int file = pc::dos::Open(name);
-  if (file < 0) RunError(-file);
-  const long size = pc::dos::Size(file);
-  if (size < 0) RunError(static_cast<int>(-size));
-  const bool fits = static_cast<unsigned long>(size) <= limit;
+  const int file = pc::dos::Check(pc::dos::Open(name), ReportRunError);
+  const std::uint32_t size = pc::dos::Check(pc::dos::Size(file), ReportRunError);
+  const bool fits = size <= limit;
   if (fits) {
-    out.resize(static_cast<std::size_t>(size));
-    long got = 0;
-    while (got < size) {
-      const long n = pc::dos::Read(file, out.data() + got, static_cast<std::uint32_t>(size - got));
-      if (n < 0) RunError(static_cast<int>(-n));
-      if (n == 0) RunError(100);  // shorter than its size: read past the end
+    out.resize(size);
+    for (std::uint32_t got = 0; got < size;) {
+      const std::uint32_t n =
+          pc::dos::Check(pc::dos::Read(file, out.data() + got, size - got), ReportRunError);
+      // Shorter than its size: a read past the end.
+      if (n == 0) pc::dos::RunError(pc::dos::Error::kDiskRead, ReportRunError);
       got += n;
     }
   }
-  if (const int error = pc::dos::Close(file)) RunError(error);
+  pc::dos::Check(pc::dos::Close(file), ReportRunError);
   return fits;
 }
 

@@ -5,10 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "pc/dos.h"
+
 namespace rip {
 
-// Ends the program with a run-time error report for an I/O error number.
-[[noreturn]] void RunError(int code);
+// The run-time error report shown before a failed I/O operation ends the
+// program (pc::dos::Check).
+void ReportRunError(pc::dos::Error error);
 
 // Opens the scene file; a failure is fatal.
 void OpenSceneFile(const std::string& name);

@@ -19,12 +19,6 @@ bool DriveSwitching = false;
 
 namespace {
 
-constexpr int kReadPastEnd = 100;  // run-time error "disk read error"
-
-void Check(int error) {
-  if (error != 0) pc::Exit(error);
-}
-
 void Append(std::string_view name, std::string_view description, std::string_view author) {
   FileEntry& e = FileList[++EntryCount];
   e.name.assign(name.substr(0, kNameMax));
@@ -38,9 +32,8 @@ void ScanPoll() {
 }
 
 // Reads up to n bytes; a read error counts as nothing read.
-long ReadSome(int handle, void* buf, std::uint32_t n) {
-  long got = pc::dos::Read(handle, buf, n);
-  return got < 0 ? 0 : got;
+std::uint32_t ReadSome(int handle, void* buf, std::uint32_t n) {
+  return pc::dos::Read(handle, buf, n).value_or(0);
 }
 
 }  // namespace
@@ -59,7 +52,7 @@ bool IsDirectory(const FileEntry& e) { return e.description == "Directory"; }
 void ScanDrives() {
   TagCounter = kFirstTag;
   std::string here;
-  Check(pc::dos::GetCurrentDirectory(-1, here));
+  pc::dos::Check(pc::dos::GetCurrentDirectory(-1, here));
   for (int d = 0; d < 26; ++d) {
     // Selecting a drive and reading it back never touches the disk, so an
     // empty floppy drive costs nothing here.
@@ -72,14 +65,14 @@ void ScanDrives() {
     Append(std::string_view(name, 2), "Drive", "");
     ScanPoll();
   }
-  Check(pc::dos::ChangeDirectory(here));
+  pc::dos::Check(pc::dos::ChangeDirectory(here));
 }
 
 void ScanDirectories() {
   pc::dos::SearchRec rec;
   // Any search error ends the scan, not only "no more files".
-  for (int error = pc::dos::FindFirst("*.*", pc::dos::kAttrDirectory, rec); error == 0;
-       error = pc::dos::FindNext(rec)) {
+  for (pc::dos::Error error = pc::dos::FindFirst("*.*", pc::dos::kAttrDirectory, rec);
+       error == pc::dos::Error::kNone; error = pc::dos::FindNext(rec)) {
     if ((rec.attr & pc::dos::kAttrDirectory) && rec.name != ".") {
       if (EntryCount >= kMaxEntries) break;
       Append(rec.name, "Directory", "");
@@ -90,8 +83,8 @@ void ScanDirectories() {
 
 void ScanFiles() {
   pc::dos::SearchRec rec;
-  int error = pc::dos::FindFirst("*.*", pc::dos::kAttrArchive, rec);
-  while (EntryCount < kMaxEntries && !rec.name.empty() && error == 0) {
+  pc::dos::Error error = pc::dos::FindFirst("*.*", pc::dos::kAttrArchive, rec);
+  while (EntryCount < kMaxEntries && !rec.name.empty() && error == pc::dos::Error::kNone) {
     FileInfo info;
     switch (rec.attr) {
       case 0x01:
@@ -115,23 +108,21 @@ void ScanFiles() {
 
 FileInfo ReadSauce(const std::string& name) {
   FileInfo info;
-  int handle = pc::dos::Open(name);
-  if (handle < 0) return info;
-  long size = pc::dos::Size(handle);
-  if (size < 0) pc::Exit(static_cast<int>(-size));
+  const pc::dos::Result<int> opened = pc::dos::Open(name);
+  if (!opened) return info;
+  const int handle = *opened;
+  const std::uint32_t size = pc::dos::Check(pc::dos::Size(handle));
   if (size > 128) {
-    long pos = pc::dos::Seek(handle, static_cast<std::uint32_t>(size - 128));
-    if (pos < 0) pc::Exit(static_cast<int>(-pos));
+    pc::dos::Check(pc::dos::Seek(handle, size - 128));
     char record[128];
-    long got = pc::dos::Read(handle, record, sizeof record);
-    if (got < 0) pc::Exit(static_cast<int>(-got));
-    if (got != sizeof record) pc::Exit(kReadPastEnd);
+    if (pc::dos::Check(pc::dos::Read(handle, record, sizeof record)) != sizeof record)
+      pc::dos::RunError(pc::dos::Error::kDiskRead);
     if (std::string_view(record, 5) == "SAUCE") {
       info.description.assign(record + 7, 35);
       info.author.assign(record + 42, 20);
     }
   }
-  Check(pc::dos::Close(handle));
+  pc::dos::Check(pc::dos::Close(handle));
   return info;
 }
 
@@ -140,14 +131,15 @@ FileInfo ReadSauce(const std::string& name) {
 FileInfo ReadGifInfo(const std::string& name) {
   FileInfo info;
   PollMusic();
-  int handle = pc::dos::Open(name);
-  if (handle < 0) return info;
+  const pc::dos::Result<int> opened = pc::dos::Open(name);
+  if (!opened) return info;
+  const int handle = *opened;
   PollMusic();
   unsigned char header[11];
-  long got = ReadSome(handle, header, 6);
+  std::uint32_t got = ReadSome(handle, header, 6);
   PollMusic();
   if (got == 6) got += ReadSome(handle, header + 6, 5);
-  pc::dos::Close(handle);
+  static_cast<void>(pc::dos::Close(handle));
   PollMusic();
   if (got == 11 && header[0] == 'G' && header[1] == 'I' && header[2] == 'F') {
     unsigned width = header[6] | header[7] << 8, height = header[8] | header[9] << 8;
@@ -162,14 +154,15 @@ FileInfo ReadGifInfo(const std::string& name) {
 FileInfo ReadModInfo(const std::string& name) {
   FileInfo info;
   PollMusic();
-  int handle = pc::dos::Open(name);
-  if (handle < 0) return info;
+  const pc::dos::Result<int> opened = pc::dos::Open(name);
+  if (!opened) return info;
+  const int handle = *opened;
   PollMusic();
   char song[20];
-  long got = ReadSome(handle, song, sizeof song);
+  std::uint32_t got = ReadSome(handle, song, sizeof song);
   PollMusic();
   if (got == sizeof song) info.description.assign(song, sizeof song);
-  pc::dos::Close(handle);
+  static_cast<void>(pc::dos::Close(handle));
   PollMusic();
   return info;
 }

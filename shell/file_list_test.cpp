@@ -103,7 +103,7 @@ TEST_F(ScanTest, DrivesThenDirectoriesThenFilesInSearchOrder) {
   EXPECT_EQ(shell::TagCounter, 0x61);
   // The scan leaves the current directory where it was.
   std::string dir;
-  pc::dos::GetCurrentDirectory(-1, dir);
+  EXPECT_EQ(pc::dos::GetCurrentDirectory(-1, dir), pc::dos::Error::kNone);
   EXPECT_EQ(dir, "C:\\ART");
 
   // The root directory has no way up.

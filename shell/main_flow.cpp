@@ -33,9 +33,7 @@ constexpr int kRowBytes = 160;
 // The most that fits between the corners of the frame row, markers included.
 constexpr std::size_t kMaxDirectoryText = 72;
 
-void CurrentDirectory(std::string& out) {
-  if (int err = pc::dos::GetCurrentDirectory(-1, out)) pc::Exit(err);
-}
+void CurrentDirectory(std::string& out) { pc::dos::Check(pc::dos::GetCurrentDirectory(-1, out)); }
 
 }  // namespace
 
@@ -122,15 +120,16 @@ void RunViewer() {
   PollMusic();
   // A directory removed meanwhile must not stop the machine being put back:
   // restore all the others, finish the closing screen, then report it.
-  int status = 0;
-  for (int drive = 2; drive < 26; ++drive) {
-    if (DriveDirectories[drive] == " ") continue;
-    if (int err = pc::dos::ChangeDirectory(DriveDirectories[drive]); err && !status) status = err;
-  }
+  pc::dos::Error status = pc::dos::Error::kNone;
+  auto keep_first = [&status](pc::dos::Error err) {
+    if (status == pc::dos::Error::kNone) status = err;
+  };
+  for (int drive = 2; drive < 26; ++drive)
+    if (DriveDirectories[drive] != " ")
+      keep_first(pc::dos::ChangeDirectory(DriveDirectories[drive]));
   std::string now;
-  if (int err = pc::dos::GetCurrentDirectory(-1, now); err && !status) status = err;
-  if (now != StartDirectory)
-    if (int err = pc::dos::ChangeDirectory(StartDirectory); err && !status) status = err;
+  keep_first(pc::dos::GetCurrentDirectory(-1, now));
+  if (now != StartDirectory) keep_first(pc::dos::ChangeDirectory(StartDirectory));
   PollMusic();
   console::Window(1, 1, 80, 25);
   PollMusic();
@@ -149,7 +148,7 @@ void RunViewer() {
   palette::FadePaletteIn(10);
   console::GotoXY(1, 12);
   SetCursor("on");
-  pc::Exit(status);
+  pc::Exit(pc::dos::Number(status));
 }
 
 }  // namespace shell

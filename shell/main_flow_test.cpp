@@ -56,7 +56,7 @@ TEST(MainFlow, ShutdownCompletesWhenARememberedDirectoryVanished) {
     m.Key(4000, esc);
     status = m.Run(shell::RunViewer);
   }
-  EXPECT_EQ(status, pc::dos::kPathNotFound);
+  EXPECT_EQ(status, pc::dos::Number(pc::dos::Error::kPathNotFound));
   EXPECT_EQ(pc::video::TextMemory()[(1 * 80 + 3) * 2], 0xFE);  // closing screen drawn
   EXPECT_TRUE(pc::video::CursorVisible());
   pc::config() = saved;

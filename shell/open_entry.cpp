@@ -24,7 +24,7 @@ std::uint8_t SavedScreen[kScreenBytes];
 
 std::string CurrentDirectory() {
   std::string dir;
-  if (int error = pc::dos::GetCurrentDirectory(-1, dir)) pc::Exit(error);
+  pc::dos::Check(pc::dos::GetCurrentDirectory(-1, dir));
   return dir;
 }
 
@@ -35,8 +35,9 @@ void OpenDrive(const FileEntry& e, int& cursorEntry, int& cursorRow) {
   ScanDrives();
   const int d = e.name[0] - 'A';
   if (d <= 1) {
-    if (FloppyReady(d)) pc::dos::ChangeDirectory(e.name);
-  } else if (pc::dos::ChangeDirectory(e.name) == 0 && DriveDirectory(d) == " ") {
+    if (FloppyReady(d)) static_cast<void>(pc::dos::ChangeDirectory(e.name));
+  } else if (pc::dos::ChangeDirectory(e.name) == pc::dos::Error::kNone &&
+             DriveDirectory(d) == " ") {
     // The drive's own directory as the user left it, restored at exit.
     DriveDirectory(d) = CurrentDirectory();
   }
@@ -53,7 +54,7 @@ void OpenDrive(const FileEntry& e, int& cursorEntry, int& cursorRow) {
 void OpenDirectory(const FileEntry& e, int& cursorEntry, int& cursorRow) {
   // A directory that vanished since the scan: the list is rebuilt for the
   // directory that stays current.
-  pc::dos::ChangeDirectory(e.name);
+  static_cast<void>(pc::dos::ChangeDirectory(e.name));
   cursorRow = 1;
   cursorEntry = 1;
   RebuildList();

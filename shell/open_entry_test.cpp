@@ -56,7 +56,7 @@ class OpenEntryTest : public ::testing::Test {
   }
   static std::string Current() {
     std::string dir;
-    pc::dos::GetCurrentDirectory(-1, dir);
+    EXPECT_EQ(pc::dos::GetCurrentDirectory(-1, dir), pc::dos::Error::kNone);
     return dir;
   }
   static bool Listed(const std::string& name) {
@@ -82,8 +82,8 @@ TEST_F(OpenEntryTest, DirectoryThatVanishedRebuildsTheListInPlace) {
 
 TEST_F(OpenEntryTest, DrivesAndTheirFirstDirectories) {
   Boot();
-  ASSERT_EQ(pc::dos::ChangeDirectory("Z:\\DEEP"), 0);
-  ASSERT_EQ(pc::dos::ChangeDirectory("C:\\ART"), 0);
+  ASSERT_EQ(pc::dos::ChangeDirectory("Z:\\DEEP"), pc::dos::Error::kNone);
+  ASSERT_EQ(pc::dos::ChangeDirectory("C:\\ART"), pc::dos::Error::kNone);
   shell::RebuildList();
   ASSERT_EQ(shell::LastDrive, 'Z');
   struct Case {

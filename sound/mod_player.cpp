@@ -121,12 +121,13 @@ ModResult WalkBlocks(const ModSizes& s, std::uint64_t file_size, int instruments
 // Reads an open module file as the loader does; on success `bytes` holds
 // the module (without what follows it, such as a SAUCE record).
 ModResult LoadModule(int handle, std::vector<std::uint8_t>& bytes, ModLayout& layout) {
-  const long size = pc::dos::Size(handle);
+  const std::uint32_t size = pc::dos::Size(handle).value_or(0);
   std::uint8_t head[kModHeaderBytes] = {};
-  const long head_read = size > 0 ? pc::dos::Read(handle, head, kModHeaderBytes) : 0;
-  if (head_read <= 0) return kModNotAMod;
-  const auto file_size = static_cast<std::uint64_t>(size);
-  const auto head_size = static_cast<std::size_t>(head_read);
+  const std::uint32_t head_read =
+      size > 0 ? pc::dos::Read(handle, head, kModHeaderBytes).value_or(0) : 0;
+  if (head_read == 0) return kModNotAMod;
+  const std::uint64_t file_size = size;
+  const std::size_t head_size = head_read;
 
   layout = ModLayoutOf(head, head_size, file_size);
   const int instruments = layout == ModLayout::kSoundtracker ? 15 : 31;
@@ -141,10 +142,11 @@ ModResult LoadModule(int handle, std::vector<std::uint8_t>& bytes, ModLayout& la
   bytes.assign(head, head + head_size);
   bytes.resize(static_cast<std::size_t>(std::min<std::uint64_t>(file_size, s.needed)));
   for (std::size_t at = head_size; at < bytes.size();) {
-    const long n =
-        pc::dos::Read(handle, bytes.data() + at, static_cast<std::uint32_t>(bytes.size() - at));
-    if (n <= 0) return kModNotAMod;
-    at += static_cast<std::size_t>(n);
+    const std::uint32_t n =
+        pc::dos::Read(handle, bytes.data() + at, static_cast<std::uint32_t>(bytes.size() - at))
+            .value_or(0);
+    if (n == 0) return kModNotAMod;
+    at += n;
   }
   return kModPlaying;
 }
@@ -217,12 +219,12 @@ ModResult ModPlay(const std::string& name, int device, unsigned rate, int skip_v
                   int end_mode) {
   (void)skip_volume_slides;
   if (module) return kModAlreadyPlaying;
-  const int handle = pc::dos::Open(name);
-  if (handle < 0) return kModNotAMod;
+  const pc::dos::Result<int> handle = pc::dos::Open(name);
+  if (!handle) return kModNotAMod;
   std::vector<std::uint8_t> bytes;
   ModLayout layout = ModLayout::kNone;
-  const ModResult result = LoadModule(handle, bytes, layout);
-  pc::dos::Close(handle);
+  const ModResult result = LoadModule(*handle, bytes, layout);
+  static_cast<void>(pc::dos::Close(*handle));
   if (result != kModPlaying) return result;
 
   module = OpenModule(bytes, layout);

@@ -191,7 +191,8 @@ TEST_F(ModPlayerTest, CorpusFilesPlayOrAreRefused) {
   UseFolder(mods);
   pc::dos::SearchRec rec;
   int files = 0, played = 0, audible = 0;
-  for (int r = pc::dos::FindFirst("*.*", 0, rec); r == 0; r = pc::dos::FindNext(rec)) {
+  for (pc::dos::Error r = pc::dos::FindFirst("*.*", 0, rec); r == pc::dos::Error::kNone;
+       r = pc::dos::FindNext(rec)) {
     ++files;
     ModDetectDevices();
     ModSetVolumes(175, 175, 175, 175);

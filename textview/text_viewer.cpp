@@ -140,11 +140,9 @@ void ScrollLoop() {
 // A text file read through a small buffer; I/O failures end the program.
 class TextFile {
  public:
-  explicit TextFile(const std::string& name) : handle_(pc::dos::Open(name)) {
-    if (handle_ < 0) pc::Exit(-handle_);
-  }
+  explicit TextFile(const std::string& name) : handle_(pc::dos::Check(pc::dos::Open(name))) {}
   ~TextFile() {
-    if (handle_ >= 0) pc::dos::Close(handle_);
+    if (handle_ >= 0) static_cast<void>(pc::dos::Close(handle_));
   }
   // Ctrl-Z counts as the end, as for any DOS text file.
   bool AtEnd() {
@@ -153,17 +151,15 @@ class TextFile {
   }
   std::uint8_t Next() { return buf_[pos_++]; }
   void Close() {
-    const int r = pc::dos::Close(handle_);
+    const pc::dos::Error error = pc::dos::Close(handle_);
     handle_ = -1;
-    if (r < 0) pc::Exit(-r);
+    pc::dos::Check(error);
   }
 
  private:
   void Fill() {
-    const long n = pc::dos::Read(handle_, buf_, sizeof buf_);
-    if (n < 0) pc::Exit(static_cast<int>(-n));
+    len_ = pc::dos::Check(pc::dos::Read(handle_, buf_, sizeof buf_));
     pos_ = 0;
-    len_ = static_cast<std::size_t>(n);
   }
   int handle_;
   std::uint8_t buf_[128];
