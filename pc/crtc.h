@@ -1,10 +1,12 @@
-// The CRT controller's registers as the display reads them.
+// The CRT controller (ports 3D4h/3D5h): display start, preset row scan,
+// cell height, cursor shape and location, row offset.
 #pragma once
 #include <array>
 #include <cstdint>
 
 namespace pc::video {
 
+// The registers as the display reads them.
 struct Crtc {
   std::uint16_t start_address = 0;      // 0Ch/0Dh, in character cells (words)
   std::uint8_t preset_row_scan = 0;     // 08h bits 0-4
@@ -16,7 +18,27 @@ struct Crtc {
   std::array<std::uint8_t, 25> regs{};  // raw register file
 };
 
+// CRTC register indexes the BIOS and the programs use.
+enum CrtcRegister : int {
+  kCrtcPresetRowScan = 0x08,
+  kCrtcMaxScanLine = 0x09,
+  kCrtcCursorStart = 0x0A,
+  kCrtcCursorEnd = 0x0B,
+  kCrtcStartHigh = 0x0C,
+  kCrtcStartLow = 0x0D,
+  kCrtcCursorHigh = 0x0E,
+  kCrtcCursorLow = 0x0F,
+  kCrtcOffset = 0x13,
+};
+
 // A cursor shape shows when bit 5 of its start is clear and start <= end <= max scan line.
 bool CursorShapeVisible(const Crtc& crtc);
+
+const Crtc& CrtcState();
+void SetCrtcRegister(int index, std::uint8_t value);
+// The registers a BIOS mode set programs (the index register is kept).
+void LoadCrtcForMode(int mode);
+// Power-on: registers cleared, ports claimed.
+void ResetCrtc();
 
 }  // namespace pc::video

@@ -134,6 +134,7 @@ struct State {
   std::uint64_t writes = 0;
   Timer timer1{80};
   Timer timer2{320};
+  PortRange ports;  // without a card: claimed, nobody answers
 };
 State state;
 
@@ -221,12 +222,12 @@ void Init() {
   std::FILE* log = OpenLog();
   if (!config().adlib) {
     if (log) std::fclose(log);
-    UnregisterPorts(kAddressPort, kDataPort);
+    state.ports = PortRange(kAddressPort, kDataPort, nullptr, nullptr);
     return;
   }
   state.chip = std::make_unique<EmulatedChip>();
   if (log) state.chip = std::make_unique<LoggedChip>(std::move(state.chip), log);
-  RegisterPorts(kAddressPort, kDataPort, PortRead, PortWrite);
+  state.ports = PortRange(kAddressPort, kDataPort, PortRead, PortWrite);
 }
 
 std::uint64_t WriteCount() { return state.writes; }

@@ -69,11 +69,6 @@ void RenderLinear(const Frame& f, Image& out) {
 
 }  // namespace
 
-bool CursorShapeVisible(const Crtc& c) {
-  return !(c.cursor_start & 0x20) && (c.cursor_start & 0x1F) <= (c.cursor_end & 0x1F) &&
-         (c.cursor_end & 0x1F) <= c.max_scan_line;
-}
-
 Size NativeSize(int mode) {
   switch (mode) {
     case kModeText:
