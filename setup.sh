@@ -11,7 +11,7 @@ packages=(
   console-data vgabios hershey-fonts-data
   libadplug-dev libbinio-dev libopenmpt-dev libgif-dev
   man-db dpkg-dev file appstream desktop-file-utils xvfb xauth
-  libchafa-dev libvterm-dev
+  libchafa-dev libvterm-dev libsixel-dev
 )
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo="sudo"

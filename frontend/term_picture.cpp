@@ -80,7 +80,7 @@ TermArea FitPicture(int cols, int rows, int cell_w, int cell_h) {
 }
 
 struct TermPicture::Impl {
-  std::vector<std::uint8_t> rgba;
+  std::vector<std::uint8_t> rgba, scaled;
   ChafaSymbolMap* symbols = nullptr;
 
   Impl() {
@@ -140,6 +140,24 @@ std::string TermPicture::Image(TermGraphics mode, const std::uint8_t* rgb, int w
   ChafaPixelMode pixel_mode = mode == TermGraphics::kKitty   ? CHAFA_PIXEL_MODE_KITTY
                               : mode == TermGraphics::kSixel ? CHAFA_PIXEL_MODE_SIXELS
                                                              : CHAFA_PIXEL_MODE_ITERM2;
+  // A sixel picture is drawn pixel for pixel, in bands of six rows: it is
+  // enlarged here by whole pixels (nearest neighbour) to the area's size,
+  // as tall as whole bands allow, so no edge is blurred by resampling.
+  if (mode == TermGraphics::kSixel) {
+    int w = std::max(area.cols * std::max(cell_w, 1), 1);
+    int h = std::max(area.rows * std::max(cell_h, 1) / 6 * 6, 6);
+    if (w != width || h != height) {
+      impl_->scaled.resize(static_cast<std::size_t>(w) * h * 3);
+      for (int y = 0; y < h; ++y) {
+        const std::uint8_t* src = rgb + static_cast<std::size_t>(y * height / h) * width * 3;
+        std::uint8_t* dst = &impl_->scaled[static_cast<std::size_t>(y) * w * 3];
+        for (int x = 0; x < w; ++x) std::memcpy(dst + x * 3, src + (x * width / w) * 3, 3);
+      }
+      rgb = impl_->scaled.data();
+      width = w;
+      height = h;
+    }
+  }
   ChafaCanvas* canvas = impl_->Draw(pixel_mode, rgb, width, height, area, cell_w, cell_h);
   ChafaTermInfo* info = chafa_term_db_get_fallback_info(chafa_term_db_get_default());
   GString* s = chafa_canvas_print(canvas, info);

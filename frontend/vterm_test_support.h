@@ -3,6 +3,7 @@
 #pragma once
 #include <vterm.h>
 
+#include <string>
 #include <string_view>
 
 #include "frontend/term_screen.h"
@@ -15,7 +16,9 @@ class TestTerminal {
     vterm_set_utf8(vt_, 1);
     screen_ = vterm_obtain_screen(vt_);
     vterm_screen_set_callbacks(screen_, &kCallbacks, this);
+    vterm_screen_enable_altscreen(screen_, 1);
     vterm_screen_reset(screen_, 1);
+    vterm_output_set_callback(vt_, &Output, this);
   }
   ~TestTerminal() { vterm_free(vt_); }
   TestTerminal(const TestTerminal&) = delete;
@@ -51,6 +54,9 @@ class TestTerminal {
     out.bg = Rgb(cell.bg);
     return out;
   }
+  // What the terminal answered (device attributes and the like) since the
+  // last call, to be sent back to the program.
+  std::string TakeAnswers() { return std::move(answers_); }
   bool cursor_visible() const { return cursor_visible_; }
   bool alt_screen() const { return alt_screen_; }
   int cols() const { return cols_; }
@@ -60,6 +66,9 @@ class TestTerminal {
   std::uint32_t Rgb(VTermColor c) const {
     vterm_screen_convert_color_to_rgb(screen_, &c);
     return static_cast<std::uint32_t>(c.rgb.red) << 16 | c.rgb.green << 8 | c.rgb.blue;
+  }
+  static void Output(const char* bytes, std::size_t len, void* user) {
+    static_cast<TestTerminal*>(user)->answers_.append(bytes, len);
   }
   static int SetProp(VTermProp prop, VTermValue* val, void* user) {
     auto* self = static_cast<TestTerminal*>(user);
@@ -80,6 +89,7 @@ class TestTerminal {
   VTerm* vt_;
   VTermScreen* screen_;
   bool cursor_visible_ = true, alt_screen_ = false;
+  std::string answers_;
 };
 
 }  // namespace frontend::testing
