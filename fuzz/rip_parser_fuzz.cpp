@@ -14,8 +14,12 @@ void Check(std::string_view command) {
   const rip::RipCommand c = rip::ParseRipCommand(command);
   if (c.text.size() > command.size()) std::abort();
   if (c.op == rip::RipOp::Polygon || c.op == rip::RipOp::FillPolygon ||
-      c.op == rip::RipOp::Polyline)
-    for (int i = 1; i <= 70; ++i) rip::RipPolygonPoint(command, i);
+      c.op == rip::RipOp::Polyline) {
+    // Every point counted as present lies wholly inside the text.
+    const int present = rip::RipPointsPresent(command);
+    if (present > 0 && 4 * static_cast<std::size_t>(present) + 3 > command.size()) std::abort();
+    for (int i = 1; i <= present + 1; ++i) rip::RipPolygonPoint(command, i);
+  }
 }
 
 }  // namespace

@@ -14,7 +14,8 @@ namespace {
 std::uint16_t Color = 0;          // outlives every scene
 std::vector<std::uint8_t> Image;  // the clipboard; empty when it holds none
 
-constexpr int kMaxPoints = 200;
+// The most a two-digit count names, and the closing point.
+constexpr int kMaxPoints = 1295;
 graph::PointType Points[kMaxPoints + 1];
 
 constexpr unsigned kImageLimit = 65535;
@@ -93,9 +94,14 @@ void ResetRipWindows() {
 }
 
 void DrawRipPolygon(std::string_view command, bool fill, bool close, int count) {
-  // Counts the point list cannot hold are cut to it; none at all draws nothing.
-  count = std::min(count, close ? kMaxPoints - 1 : kMaxPoints);
   if (count <= 0) return;
+  // Points cut off with the end of the text are left out rather than read
+  // as (0, 0): a figure of fewer than two points left is not drawn.
+  if (const int present = RipPointsPresent(command); present < count) {
+    if (present < 2) return;
+    count = present;
+  }
+  count = std::min(count, kMaxPoints);
   for (int i = 1; i <= count; ++i) {
     const RipPoint p = RipPolygonPoint(command, i);
     Points[i - 1] = {p.x, p.y};

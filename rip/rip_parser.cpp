@@ -172,6 +172,11 @@ RipPoint RipPolygonPoint(std::string_view command, int i) {
   return RipPoint{RipParam(command, pos, 2), RipParam(command, pos + 2, 2)};
 }
 
+int RipPointsPresent(std::string_view command) {
+  // Point i takes the characters at positions 4i to 4i + 3.
+  return command.size() < 7 ? 0 : static_cast<int>((command.size() - 3) / 4);
+}
+
 RipCommand ParseRipCommand(std::string_view command) {
   RipCommand c;
   if (command == "*") {

@@ -9,7 +9,9 @@
 namespace rip {
 
 // Longest command text; characters beyond it are dropped until the next "|".
-constexpr std::size_t kCommandMax = 255;
+// Room for the largest polygon a two-digit count can name (5,183 characters)
+// and for long text commands.
+constexpr std::size_t kCommandMax = 8192;
 
 // --- framing -------------------------------------------------------------------
 // What one scene character gives: nothing, a character for the teletype, or a
@@ -81,6 +83,8 @@ struct RipPoint {
   int x = 0, y = 0;
 };
 RipPoint RipPolygonPoint(std::string_view command, int i);
+// How many points of a P, p or l command text have all four digits present.
+int RipPointsPresent(std::string_view command);
 
 RipCommand ParseRipCommand(std::string_view command);
 

@@ -78,8 +78,11 @@ TEST(RipFraming, CutsScenesIntoTextAndCommands) {
   for (const FrameCase& c : cases) EXPECT_EQ(Frame(c.scene), c.events) << c.what;
 }
 
-TEST(RipFraming, CommandsAreCutAt255Characters) {
-  const std::string digits(300, '1');
+TEST(RipFraming, LongCommandsAreWholeUpToTheLimitAndCutThere) {
+  // A polygon of 409 points is well past the old 255 characters.
+  const std::string whole(1640, '1');
+  EXPECT_EQ(Frame("!|P" + whole + "|X0102|"), (Events{"C:P" + whole, "C:X0102"}));
+  const std::string digits(kCommandMax + 300, '1');
   const Events got = Frame("!|L" + digits + "|X0102|");
   ASSERT_EQ(got.size(), 2u);
   EXPECT_EQ(got[0], "C:L" + digits.substr(0, kCommandMax - 1));
@@ -198,6 +201,15 @@ TEST(RipRecognition, PolygonPointsStandAtFourI) {
     EXPECT_EQ(RipPolygonPoint(p, i).x, want[i - 1].x) << i;
     EXPECT_EQ(RipPolygonPoint(p, i).y, want[i - 1].y) << i;
   }
+}
+
+TEST(RipRecognition, APointIsPresentOnlyWithAllFourDigits) {
+  const struct {
+    const char* text;
+    int present;
+  } cases[] = {{"", 0},         {"P03", 0},           {"P030A0", 0},         {"P030A0B", 1},
+               {"P030A0B0", 1}, {"P030A0B0C0D0E", 2}, {"P030A0B0C0D0E0F", 3}};
+  for (const auto& c : cases) EXPECT_EQ(RipPointsPresent(c.text), c.present) << c.text;
 }
 
 }  // namespace

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -205,6 +207,86 @@ TEST_F(Scene, PolygonsCloseAndPolylinesDoNot) {
   ASSERT_EQ(Show("!|p030A0A1E0A0A1E"), 0);
   EXPECT_EQ(Px(shown_, 20, 20), 15);  // inside
   EXPECT_EQ(Px(shown_, 40, 40), 0);   // outside the hypotenuse
+}
+
+// Two MegaNum digits.
+std::string Mega(int v) {
+  const char* digits = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+  return {digits[v / 36], digits[v % 36]};
+}
+
+// A closed wavy ring of n points about the screen's centre.
+std::vector<std::pair<int, int>> Ring(int n) {
+  std::vector<std::pair<int, int>> points;
+  for (int i = 0; i < n; ++i) {
+    const double a = 2 * 3.14159265358979 * i / n, r = 120 + 30 * std::sin(9 * a);
+    points.emplace_back(320 + static_cast<int>(r * std::cos(a)),
+                        175 + static_cast<int>(r * 0.7 * std::sin(a)));
+  }
+  return points;
+}
+
+std::string Points(const std::vector<std::pair<int, int>>& points, std::size_t from,
+                   std::size_t to) {
+  std::string out;
+  for (std::size_t i = from; i < to; ++i) out += Mega(points[i].first) + Mega(points[i].second);
+  return out;
+}
+
+int Differ(const Screen& a, const Screen& b) {
+  int n = 0;
+  for (std::size_t i = 0; i < a.size(); ++i) n += a[i] != b[i];
+  return n;
+}
+
+TEST_F(Scene, APolygonOfHundredsOfPointsOverContinuedLinesIsDrawnWhole) {
+  for (const int n : {409, 1295}) {  // 1295: the most a count can name
+    SCOPED_TRACE(n);
+    const auto ring = Ring(n);
+    std::string command = "P" + Mega(n) + Points(ring, 0, ring.size());
+    for (std::size_t at = 70; at < command.size(); at += 73) command.insert(at, "\\\r\n");
+    ASSERT_EQ(Show("!|" + command + "|"), 0);
+    const Screen outline = shown_;
+    // The same figure as open pieces of at most 40 points and a closing line.
+    std::string pieces = "!";
+    for (std::size_t from = 0; from + 1 < ring.size(); from += 39) {
+      const std::size_t to = std::min(ring.size(), from + 40);
+      pieces += "|l" + Mega(static_cast<int>(to - from)) + Points(ring, from, to);
+    }
+    pieces += "|L" + Points(ring, ring.size() - 1, ring.size()) + Points(ring, 0, 1) + "|";
+    ASSERT_EQ(Show(pieces), 0);
+    EXPECT_EQ(Differ(outline, shown_), 0);
+    EXPECT_EQ(Count(outline, 0, 0, 150, 80, -1), 0);  // no spikes to the corner
+    // Filled, it keeps that outline and fills the inside.
+    command[0] = 'p';
+    ASSERT_EQ(Show("!|" + command + "|"), 0);
+    for (std::size_t i = 0; i < outline.size(); ++i) {
+      if (outline[i] != 0) ASSERT_EQ(shown_[i], 15) << i;
+    }
+    EXPECT_EQ(Px(shown_, 320, 175), 15);
+    EXPECT_EQ(Count(shown_, 0, 0, 150, 80, -1), 0);
+  }
+}
+
+TEST_F(Scene, ATruncatedPolygonDrawsOnlyThePointsPresent) {
+  const auto three = Points(Ring(3), 0, 3);
+  const struct {
+    std::string cut, whole;  // a count promising more points; the same figure whole
+  } cases[] = {
+      {"P05" + three, "P03" + three},         // closes on the last point present
+      {"P05" + three + "2S", "P03" + three},  // a point without its y is no point
+      {"l09" + three, "l03" + three},
+      {"p05" + three + "2", "p03" + three},
+      {"P05" + three.substr(0, 4), ""},  // one point: nothing
+      {"l05", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.cut);
+    ASSERT_EQ(Show("!|" + c.whole), 0);
+    const Screen want = shown_;
+    ASSERT_EQ(Show("!|" + c.cut), 0);
+    EXPECT_EQ(Differ(want, shown_), 0);
+  }
 }
 
 TEST_F(Scene, BezierStepsByAdditionAndTruncates) {
