@@ -11,14 +11,35 @@ struct Named {
   const char* name;
   pc::kbd::Key key;
 };
+using namespace pc::kbd;
 constexpr Named kNamed[] = {
-    {"Esc", {27, 1}},       {"Enter", {13, 28}}, {"Space", {32, 57}}, {"Tab", {9, 15}},
-    {"Backspace", {8, 14}}, {"Up", {0, 72}},     {"Down", {0, 80}},   {"Left", {0, 75}},
-    {"Right", {0, 77}},     {"PgUp", {0, 73}},   {"PgDn", {0, 81}},   {"Home", {0, 71}},
-    {"End", {0, 79}},       {"Ins", {0, 82}},    {"Del", {0, 83}},    {"F1", {0, 59}},
-    {"F2", {0, 60}},        {"F3", {0, 61}},     {"F4", {0, 62}},     {"F5", {0, 63}},
-    {"F6", {0, 64}},        {"F7", {0, 65}},     {"F8", {0, 66}},     {"F9", {0, 67}},
-    {"F10", {0, 68}},       {"F11", {0, 133}},   {"F12", {0, 134}},
+    {"Esc", {kCharEsc, kScanEsc}},
+    {"Enter", {kCharEnter, kScanEnter}},
+    {"Space", {kCharSpace, kScanSpace}},
+    {"Tab", {kCharTab, kScanTab}},
+    {"Backspace", {kCharBackspace, kScanBackspace}},
+    {"Up", {0, kScanUp}},
+    {"Down", {0, kScanDown}},
+    {"Left", {0, kScanLeft}},
+    {"Right", {0, kScanRight}},
+    {"PgUp", {0, kScanPgUp}},
+    {"PgDn", {0, kScanPgDn}},
+    {"Home", {0, kScanHome}},
+    {"End", {0, kScanEnd}},
+    {"Ins", {0, kScanIns}},
+    {"Del", {0, kScanDel}},
+    {"F1", {0, FunctionKeyScan(1)}},
+    {"F2", {0, FunctionKeyScan(2)}},
+    {"F3", {0, FunctionKeyScan(3)}},
+    {"F4", {0, FunctionKeyScan(4)}},
+    {"F5", {0, FunctionKeyScan(5)}},
+    {"F6", {0, FunctionKeyScan(6)}},
+    {"F7", {0, FunctionKeyScan(7)}},
+    {"F8", {0, FunctionKeyScan(8)}},
+    {"F9", {0, FunctionKeyScan(9)}},
+    {"F10", {0, FunctionKeyScan(10)}},
+    {"F11", {0, FunctionKeyScan(11)}},
+    {"F12", {0, FunctionKeyScan(12)}},
 };
 
 // US layout: the scan code of the key that produces each character.
@@ -34,7 +55,7 @@ std::uint8_t ScanOf(char c) {
       }
     }
   }
-  return c == ' ' ? 57 : 0;
+  return c == ' ' ? pc::kbd::kScanSpace : 0;
 }
 
 std::optional<int> Hex(std::string_view s) {

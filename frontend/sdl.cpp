@@ -15,46 +15,31 @@
 namespace frontend {
 namespace {
 
+// Host keys that are not text, by their script names.
+struct SdlKey {
+  SDL_Keycode sym;
+  const char* name;
+};
+constexpr SdlKey kSdlKeys[] = {
+    {SDLK_ESCAPE, "Esc"},     {SDLK_RETURN, "Enter"},
+    {SDLK_KP_ENTER, "Enter"}, {SDLK_BACKSPACE, "Backspace"},
+    {SDLK_TAB, "Tab"},        {SDLK_UP, "Up"},
+    {SDLK_DOWN, "Down"},      {SDLK_LEFT, "Left"},
+    {SDLK_RIGHT, "Right"},    {SDLK_PAGEUP, "PgUp"},
+    {SDLK_PAGEDOWN, "PgDn"},  {SDLK_HOME, "Home"},
+    {SDLK_END, "End"},        {SDLK_INSERT, "Ins"},
+    {SDLK_DELETE, "Del"},     {SDLK_F1, "F1"},
+    {SDLK_F2, "F2"},          {SDLK_F3, "F3"},
+    {SDLK_F4, "F4"},          {SDLK_F5, "F5"},
+    {SDLK_F6, "F6"},          {SDLK_F7, "F7"},
+    {SDLK_F8, "F8"},          {SDLK_F9, "F9"},
+    {SDLK_F10, "F10"},        {SDLK_F11, "F11"},
+    {SDLK_F12, "F12"},
+};
+
 std::optional<pc::kbd::Key> KeyOf(const SDL_Keysym& k) {
-  switch (k.sym) {
-    case SDLK_ESCAPE:
-      return pc::kbd::Key{27, 1};
-    case SDLK_RETURN:
-    case SDLK_KP_ENTER:
-      return pc::kbd::Key{13, 28};
-    case SDLK_BACKSPACE:
-      return pc::kbd::Key{8, 14};
-    case SDLK_TAB:
-      return pc::kbd::Key{9, 15};
-    case SDLK_UP:
-      return pc::kbd::Key{0, 72};
-    case SDLK_DOWN:
-      return pc::kbd::Key{0, 80};
-    case SDLK_LEFT:
-      return pc::kbd::Key{0, 75};
-    case SDLK_RIGHT:
-      return pc::kbd::Key{0, 77};
-    case SDLK_PAGEUP:
-      return pc::kbd::Key{0, 73};
-    case SDLK_PAGEDOWN:
-      return pc::kbd::Key{0, 81};
-    case SDLK_HOME:
-      return pc::kbd::Key{0, 71};
-    case SDLK_END:
-      return pc::kbd::Key{0, 79};
-    case SDLK_INSERT:
-      return pc::kbd::Key{0, 82};
-    case SDLK_DELETE:
-      return pc::kbd::Key{0, 83};
-    case SDLK_F11:
-      return pc::kbd::Key{0, 133};
-    case SDLK_F12:
-      return pc::kbd::Key{0, 134};
-    default:
-      break;
-  }
-  if (k.sym >= SDLK_F1 && k.sym <= SDLK_F10)
-    return pc::kbd::Key{0, static_cast<std::uint8_t>(59 + (k.sym - SDLK_F1))};
+  for (const SdlKey& s : kSdlKeys)
+    if (s.sym == k.sym) return KeyByName(s.name);
   if ((k.mod & KMOD_CTRL) && k.sym >= SDLK_a && k.sym <= SDLK_z) {
     auto base = KeyForChar(static_cast<char>(k.sym));
     return pc::kbd::Key{static_cast<std::uint8_t>(k.sym - SDLK_a + 1),

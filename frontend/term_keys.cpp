@@ -42,13 +42,13 @@ std::optional<Key> TildeKey(int n) {
     case 13:
     case 14:
     case 15:
-      return Key{0, static_cast<std::uint8_t>(59 + n - 11)};  // F1-F5
+      return Key{0, pc::kbd::FunctionKeyScan(n - 10)};  // F1-F5
     case 17:
     case 18:
     case 19:
     case 20:
     case 21:
-      return Key{0, static_cast<std::uint8_t>(64 + n - 17)};  // F6-F10
+      return Key{0, pc::kbd::FunctionKeyScan(n - 11)};  // F6-F10
     case 23:
       return Named("F11");
     case 24:
@@ -159,7 +159,7 @@ TermKeyDecoder::Step TermKeyDecoder::DecodeCsi(std::size_t& used, std::optional<
   else if (final == 'u')
     key = KittyKey(params);
   else if (final == 'Z')
-    key = Key{0, 15};  // Shift+Tab
+    key = Key{0, pc::kbd::kScanTab};  // Shift+Tab
   else
     key = LetterKey(final);
   return key ? Step::kKey : Step::kIgnored;

@@ -2,6 +2,7 @@
 // highlight moved by the cursor and paging keys, tags, the sliding help panel.
 #include "shell/browser.h"
 
+#include "pc/keyboard.h"
 #include "pc/ports.h"
 #include "pc/video.h"
 #include "shell/console.h"
@@ -17,16 +18,16 @@ constexpr int kRows = 6;  // rows of the list window
 
 // Key values: characters, or the scan code of an extended key.
 enum Key : unsigned char {
-  kEnter = 13,
-  kEsc = 27,
-  kSpace = 32,
-  kF1 = 59,
-  kHome = 71,
-  kUp = 72,
-  kPageUp = 73,
-  kEnd = 79,
-  kDown = 80,
-  kPageDown = 81,
+  kEnter = pc::kbd::kCharEnter,
+  kEsc = pc::kbd::kCharEsc,
+  kSpace = pc::kbd::kCharSpace,
+  kF1 = pc::kbd::kScanF1,
+  kHome = pc::kbd::kScanHome,
+  kUp = pc::kbd::kScanUp,
+  kPageUp = pc::kbd::kScanPgUp,
+  kEnd = pc::kbd::kScanEnd,
+  kDown = pc::kbd::kScanDown,
+  kPageDown = pc::kbd::kScanPgDn,
 };
 
 int cursorEntry = 1;

@@ -16,7 +16,10 @@ namespace {
 
 bool MusicOn = false;
 
-constexpr int kEsc = 27, kUp = 72, kDown = 80, kPageUp = 73, kPageDown = 81, kHome = 71, kEnd = 79;
+// Key values: characters, or the scan code of an extended key.
+constexpr int kEsc = pc::kbd::kCharEsc, kUp = pc::kbd::kScanUp, kDown = pc::kbd::kScanDown,
+              kPageUp = pc::kbd::kScanPgUp, kPageDown = pc::kbd::kScanPgDn,
+              kHome = pc::kbd::kScanHome, kEnd = pc::kbd::kScanEnd;
 constexpr int kNoKey = 0;
 constexpr std::uint8_t kCtrlZ = 0x1A;
 constexpr int kScanLinesPerLine = 16;
