@@ -233,10 +233,11 @@ inline Decoded Decode(const Bytes& file) {
   RowSink sink;
   sink.ctx = &d;
   sink.draw = [](void* ctx, unsigned row, const std::uint8_t* px, unsigned width) {
-    auto* d = static_cast<Decoded*>(ctx);
-    d->row_order.push_back(row);
-    if (row < d->height)
-      std::memcpy(d->pixels.data() + std::size_t{row} * d->width, px, std::min(width, d->width));
+    auto* out = static_cast<Decoded*>(ctx);
+    out->row_order.push_back(row);
+    if (row < out->height)
+      std::memcpy(out->pixels.data() + std::size_t{row} * out->width, px,
+                  std::min(width, out->width));
   };
   d.error = DecodeImage(sink);
   return d;
@@ -250,8 +251,8 @@ inline std::optional<Bytes> DecodeWithGiflib(const Bytes& file, unsigned* width 
   int error = 0;
   GifFileType* g = DGifOpen(
       &in,
-      [](GifFileType* g, GifByteType* dst, int n) {
-        return static_cast<int>(ReadMemory(g->UserData, dst, static_cast<std::size_t>(n)));
+      [](GifFileType* file_type, GifByteType* dst, int n) {
+        return static_cast<int>(ReadMemory(file_type->UserData, dst, static_cast<std::size_t>(n)));
       },
       &error);
   if (!g) return std::nullopt;

@@ -45,7 +45,7 @@ Bytes MakePcx(int lines, int bpl, const Bytes& data, bool marker = true) {
 // Two lines of 320 bytes: line 0 in colour 5, line 1 in colour 6.
 Bytes TwoLines() {
   Bytes d;
-  for (std::uint8_t colour : {5, 6}) {
+  for (std::uint8_t colour : {std::uint8_t{5}, std::uint8_t{6}}) {
     for (int i = 0; i < 5; ++i) d.insert(d.end(), {0xFF, colour});
     d.insert(d.end(), {0xC5, colour});
   }

@@ -159,6 +159,6 @@ INSTANTIATE_TEST_SUITE_P(Scenes, Corpus,
                                            Scene{"S_FILL", 0, 0}, Scene{"F_FILL1", 1, 1},
                                            Scene{"F_FILL2", 1, 1}, Scene{"C_WELL", 6000, 5},
                                            Scene{"V_ARC", 4000, 5}),
-                         [](const auto& info) { return std::string(info.param.name).erase(1, 1); });
+                         [](const auto& test) { return std::string(test.param.name).erase(1, 1); });
 
 }  // namespace

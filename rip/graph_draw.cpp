@@ -229,8 +229,8 @@ constexpr double kPi = 3.14159265358979323846;
 // Angle in degrees [0, 360) of outline offset (dx, dy) (y down) on the
 // ellipse's parameter circle.
 double AngleOf(long dx, long dy, long rx, long ry) {
-  double a = std::atan2(-static_cast<double>(dy) * std::max(rx, 1L),
-                        static_cast<double>(dx) * std::max(ry, 1L)) *
+  double a = std::atan2(-static_cast<double>(dy) * static_cast<double>(std::max(rx, 1L)),
+                        static_cast<double>(dx) * static_cast<double>(std::max(ry, 1L))) *
              180.0 / kPi;
   if (a < 0) a += 360.0;
   return a;
@@ -286,8 +286,8 @@ void ArcOutline(int cx, int cy, const Span& sp, long rx, long ry) {
 
 PointType ArcPoint(int cx, int cy, double deg, long rx, long ry) {
   const double r = deg * kPi / 180.0;
-  return {static_cast<int>(cx + std::lround(std::cos(r) * rx)),
-          static_cast<int>(cy - std::lround(std::sin(r) * ry))};
+  return {static_cast<int>(cx + std::lround(std::cos(r) * static_cast<double>(rx))),
+          static_cast<int>(cy - std::lround(std::sin(r) * static_cast<double>(ry)))};
 }
 
 // Fills the sector between the angles with the fill settings.

@@ -82,8 +82,9 @@ void MakeList(int count, int dirs = 0) {
 // kKeyGapMs, then Esc; returns the screens seen before each key and at the end.
 std::vector<std::vector<std::uint8_t>> Browse(Recorder& m, const std::vector<Key>& keys) {
   m.Expect(static_cast<int>(keys.size()));
-  for (std::size_t i = 0; i < keys.size(); ++i) m.Key(kFirstKeyMs + (i + 1) * kKeyGapMs, keys[i]);
-  m.Key(kFirstKeyMs + (keys.size() + 1) * kKeyGapMs + 50, kEsc);
+  const int count = static_cast<int>(keys.size());
+  for (int i = 0; i < count; ++i) m.Key(kFirstKeyMs + (i + 1) * kKeyGapMs, keys[i]);
+  m.Key(kFirstKeyMs + (count + 1) * kKeyGapMs + 50, kEsc);
   int status = m.Run([] {
     console::Init();
     pc::video::CopyToText(0, shell::TitleScreen, shell::kScreenBytes);

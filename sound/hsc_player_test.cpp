@@ -298,7 +298,7 @@ TEST(HscOnTheChip, TheTuneIsHeardUntilTheFadeEndsInSilence) {
     HscSetPolled(true);
     HscPlay(BuiltInTune);
     auto play_until = [](double s) {
-      while (pc::Now() < s * 1e6) {
+      while (static_cast<double>(pc::Now()) < s * 1e6) {
         pc::RunUntil(pc::Now() + 5000);
         HscPoll();
       }

@@ -42,8 +42,8 @@ inline Bytes Module(const ModShape& s) {
   std::uint64_t samples = 0;
   for (std::size_t i = 0; i < s.sample_bytes.size(); ++i) {
     std::uint8_t* rec = m.data() + 20 + i * 30;
-    rec[22] = (s.sample_bytes[i] / 2) >> 8;
-    rec[23] = (s.sample_bytes[i] / 2) & 0xFF;
+    rec[22] = static_cast<std::uint8_t>((s.sample_bytes[i] / 2) >> 8);
+    rec[23] = static_cast<std::uint8_t>((s.sample_bytes[i] / 2) & 0xFF);
     rec[25] = s.volume;
     rec[29] = 1;
     if (s.note_every && i == 0) {  // loop the whole sample so it sounds for ever

@@ -60,7 +60,7 @@ class ModScreenTest : public fixtures::ModMachineTest {
     EXPECT_EQ(machine_->Run([&] {
       console::Init();
       PlayModFile(name);
-      returned = pc::Now() / 1000.0;
+      returned = static_cast<double>(pc::Now()) / 1000.0;
       pc::DelayMs(100);
     }),
               0);

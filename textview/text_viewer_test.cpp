@@ -167,7 +167,7 @@ TEST_F(TextViewerTest, LongFileIsCutAtLine202AndEndGlidesToItsBottom) {
   glide.erase(glide.begin(), std::find_if(glide.begin(), glide.end(), [](int p) { return p > 0; }));
   ASSERT_GT(glide.size(), 1000u);
   for (std::size_t i = 0; i < glide.size(); ++i) {
-    ASSERT_EQ(glide[i], std::min<int>(3 * (i + 1), 2832)) << "frame " << i;
+    ASSERT_EQ(glide[i], std::min(3 * static_cast<int>(i + 1), 2832)) << "frame " << i;
   }
 }
 

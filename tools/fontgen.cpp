@@ -62,7 +62,7 @@ bool FindRomFont(const std::vector<std::uint8_t>& rom, int height,
   std::size_t size = 256 * height;
   for (std::size_t i = 0; i + size <= rom.size(); ++i) {
     if (std::memcmp(rom.data() + i, sig.data(), sig.size()) != 0) continue;
-    std::uint32_t c = crc32(0, rom.data() + i, size);
+    const auto c = static_cast<std::uint32_t>(crc32(0, rom.data() + i, static_cast<uInt>(size)));
     if (c != crc) {
       std::fprintf(stderr, "fontgen: %dx8 font at %zu has checksum %08x, expected %08x\n", height,
                    i, c, crc);

@@ -73,7 +73,8 @@ int main(int argc, char** argv) {
     }
   }
   const unsigned long total = static_cast<unsigned long>(w) * h;
-  std::printf("%.2f%% %lu\n", 100.0 * same / total, total - same);
+  std::printf("%.2f%% %lu\n", 100.0 * static_cast<double>(same) / static_cast<double>(total),
+              total - same);
   if (argc == 4 && !Save(argv[3], diff)) {
     std::fprintf(stderr, "ripcompare: cannot write %s\n", argv[3]);
     return 2;
