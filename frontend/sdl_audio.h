@@ -16,7 +16,7 @@ class SdlAudio {
 
  private:
   SdlAudio() = default;
-  std::uint32_t device_ = 0;
+  [[maybe_unused]] std::uint32_t device_ = 0;  // unused in a build without SDL
 };
 
 }  // namespace frontend

@@ -122,10 +122,10 @@ std::uint32_t Rgb(const Json& dac, int index) {
 // The 80x25 screen a headless run of the same folder shows after `ms`.
 TermGrid MachineScreen(const fs::path& folder, int ms) {
   Scratch out;
-  auto r = RunQuillbeam({"/nosound"},
-                        "wait " + std::to_string(ms) + "\ndump-text " + (out / "t").string() +
-                            "\ndump-state " + (out / "s").string() + "\n",
-                        folder);
+  auto run = RunQuillbeam({"/nosound"},
+                          "wait " + std::to_string(ms) + "\ndump-text " + (out / "t").string() +
+                              "\ndump-state " + (out / "s").string() + "\n",
+                          folder);
   std::string text = ReadFile(out / "t");
   Json state = ParseJson(ReadFile(out / "s"));
   int start = state["crtc"]["start_address"].integer();
