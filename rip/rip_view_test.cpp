@@ -261,7 +261,9 @@ TEST_F(Scene, APolygonOfHundredsOfPointsOverContinuedLinesIsDrawnWhole) {
     command[0] = 'p';
     ASSERT_EQ(Show("!|" + command + "|"), 0);
     for (std::size_t i = 0; i < outline.size(); ++i) {
-      if (outline[i] != 0) ASSERT_EQ(shown_[i], 15) << i;
+      if (outline[i] != 0) {
+        ASSERT_EQ(shown_[i], 15) << i;
+      }
     }
     EXPECT_EQ(Px(shown_, 320, 175), 15);
     EXPECT_EQ(Count(shown_, 0, 0, 150, 80, -1), 0);
