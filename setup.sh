@@ -10,7 +10,7 @@ packages=(
   libsdl2-dev libpng-dev zlib1g-dev libgtest-dev libgmock-dev libbenchmark-dev
   console-data vgabios hershey-fonts-data
   libadplug-dev libbinio-dev libopenmpt-dev libgif-dev
-  man-db dpkg-dev file appstream desktop-file-utils xvfb xauth
+  man-db dpkg-dev file appstream desktop-file-utils xvfb xauth x11-utils libx11-dev
   libchafa-dev libvterm-dev libsixel-dev
 )
 sudo=""

@@ -13,6 +13,7 @@
 #include "frontend/headless.h"
 #include "frontend/sdl.h"
 #include "frontend/terminal.h"
+#include "frontend/version.h"
 #include "pc/host.h"
 #include "pc/machine.h"
 
@@ -45,10 +46,10 @@ std::string ParseOption(const std::string& arg, Options& o) {
   bool has_value = eq != std::string::npos;
   auto need = [&]() { return has_value && !value.empty(); };
   static const char* const kKnown[] = {
-      "--help",      "--version",          "--fullscreen", "--frame-stats",  "--frontend",
-      "--script",    "--audio-out",        "--opl-log",    "--scale",        "--drive",
-      "--font-path", "--mod-quality",      "--adlib",      "--soundblaster", "--vesa",
-      "--adapter",   "--terminal-graphics"};
+      "--help",      "--version",           "--fullscreen", "--frame-stats",  "--frontend",
+      "--script",    "--audio-out",         "--opl-log",    "--scale",        "--drive",
+      "--font-path", "--mod-quality",       "--adlib",      "--soundblaster", "--vesa",
+      "--adapter",   "--terminal-graphics", "--scaling"};
   if (std::find(std::begin(kKnown), std::end(kKnown), name) == std::end(kKnown))
     return "unknown option " + name;
   if (name == "--help" && !has_value) return o.help = true, "";
@@ -68,6 +69,11 @@ std::string ParseOption(const std::string& arg, Options& o) {
     int n = std::atoi(value.c_str());
     if (n < 1 || n > 16) return "--scale must be 1 to 16";
     return o.sdl.scale = n, "";
+  }
+  if (name == "--scaling") {
+    auto mode = ScalingByName(value);
+    if (!mode) return "--scaling is sharp, integer or smooth";
+    return o.sdl.scaling = *mode, "";
   }
   if (name == "--drive") {
     if (value.size() < 3 || value[1] != '=' || !std::isalpha(static_cast<unsigned char>(value[0])))
@@ -107,6 +113,8 @@ void PrintHelp(const ProgramInfo& info) {
       "  --drive=X=PATH         map drive X: to a host folder (repeatable; C: is / by default)\n"
       "  --scale=N, --fullscreen  window size (the picture keeps 4:3); Alt+Enter toggles full "
       "screen\n"
+      "  --scaling=sharp|integer|smooth  whole-factor enlarging then a linear step (crisp), whole\n"
+      "                         factors only, or one linear step\n"
       "  --audio-out=FILE.wav   also write the audio (44100 Hz, 16-bit stereo)\n"
       "  --mod-quality=authentic|hifi  MOD output as the Sound Blaster gives it, or full quality\n"
       "  --opl-log=FILE         log every OPL register write\n"
@@ -186,7 +194,7 @@ int Main(int argc, char** argv, ProgramMain program, const ProgramInfo& info) {
     return 0;
   }
   if (o.version) {
-    std::printf("%s %s\n", info.name, QB_VERSION);
+    std::fputs(VersionText(info.name).c_str(), stdout);
     return 0;
   }
   std::error_code ec;

@@ -2,15 +2,21 @@
 
 #ifdef QB_HAVE_SDL
 #include <SDL.h>
+#include <SDL_syswm.h>
 #include <unistd.h>
+#ifdef QB_HAVE_X11
+#include <X11/Xatom.h>
+#endif
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "frontend/files.h"
 #include "frontend/keys.h"
+#include "frontend/sdl_audio.h"
 
 namespace frontend {
 namespace {
@@ -50,6 +56,40 @@ std::optional<pc::kbd::Key> KeyOf(const SDL_Keysym& k) {
 
 constexpr std::int64_t kFrameMicros = 1000000 / 70;
 
+// Ctrl+C and SIGTERM end the run through the host, so it closes like any
+// other end; SDL's own handlers would turn them into a window close (status 0).
+volatile std::sig_atomic_t g_signal = 0;
+extern "C" void OnStopSignal(int sig) { g_signal = sig; }
+
+// Whether a window manager runs, which is what carries out SDL's full
+// screen on X11; without one the window would keep its size while SDL draws
+// for the whole display, showing a cropped corner.
+bool HasWindowManager(SDL_Window* window) {
+#if defined(SDL_VIDEO_DRIVER_X11) && defined(QB_HAVE_X11)
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return true;
+  Display* display = info.info.x11.display;
+  Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
+  if (check == None) return false;
+  Atom type;
+  int format;
+  unsigned long count, after;
+  unsigned char* data = nullptr;
+  bool found = XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False,
+                                  XA_WINDOW, &type, &format, &count, &after, &data) == Success &&
+               count == 1;
+  if (data) XFree(data);
+  return found;
+#else
+  (void)window;
+  return true;
+#endif
+}
+
+// The power-on text mode, which the window is sized for.
+constexpr int kTextWidth = 720, kTextHeight = 400;
+
 class SdlHost : public Frontend {
  public:
   explicit SdlHost(pc::Machine& machine) : machine_(machine) {}
@@ -72,29 +112,41 @@ class SdlHost : public Frontend {
                    static_cast<unsigned long long>(virtual_frames_),
                    static_cast<unsigned long long>(changed_),
                    static_cast<unsigned long long>(presented_));
-    if (audio_) SDL_CloseAudioDevice(audio_);
-    if (texture_) SDL_DestroyTexture(texture_);
+    audio_.reset();
+    DestroyTextures();
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
     SDL_Quit();
+    std::signal(SIGINT, SIG_DFL);
+    std::signal(SIGTERM, SIG_DFL);
   }
 
   bool Init(const SdlOptions& o, std::string& error) {
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO) != 0 && SDL_Init(SDL_INIT_VIDEO) != 0) {
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
       error = std::string("cannot open a window: ") + SDL_GetError();
       return false;
     }
+    // Without a display SDL may still pick a driver that shows nothing.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    if (driver && (!std::strcmp(driver, "offscreen") || !std::strcmp(driver, "dummy")) &&
+        !(asked && *asked)) {
+      error = "no display available";
+      return false;
+    }
     stats_ = o.frame_stats;
-    int scale = o.scale;
-    if (scale <= 0) {
+    scaling_ = o.scaling;
+    int w = 640 * o.scale, h = 480 * o.scale;
+    if (o.scale <= 0) {
       SDL_Rect usable{0, 0, 1280, 960};
       SDL_GetDisplayUsableBounds(0, &usable);
-      scale = std::max(1, std::min(usable.w * 9 / 10 / 640, usable.h * 9 / 10 / 480));
-      scale = std::min(scale, 3);
+      Size size = DefaultWindowSize(kTextWidth, kTextHeight, usable.w, usable.h);
+      w = size.w;
+      h = size.h;
     }
-    window_ = SDL_CreateWindow(
-        o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640 * scale, 480 * scale,
-        SDL_WINDOW_RESIZABLE | (o.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
+    window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w,
+                               h, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window_) {
       error = std::string("cannot open a window: ") + SDL_GetError();
       return false;
@@ -105,19 +157,14 @@ class SdlHost : public Frontend {
       error = std::string("cannot draw in the window: ") + SDL_GetError();
       return false;
     }
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
-    SDL_AudioSpec want{}, have{};
-    want.freq = 44100;
-    want.format = AUDIO_S16SYS;
-    want.channels = 2;
-    want.samples = 1024;
-    audio_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-    if (audio_) {
-      // A little head start so the device never runs dry between syncs.
-      std::vector<std::int16_t> silence(44100 / 12 * 2, 0);
-      SDL_QueueAudio(audio_, silence.data(), static_cast<Uint32>(silence.size() * 2));
-      SDL_PauseAudioDevice(audio_, 0);
-    }
+    // After the renderer, which may create the window anew for its kind of drawing.
+    window_manager_ = HasWindowManager(window_);
+    if (o.fullscreen) SetFullscreen(true);
+    audio_ = SdlAudio::Open();
+    if (!audio_) std::fprintf(stderr, "%s: no audio device; running silent\n", o.title.c_str());
+    g_signal = 0;
+    std::signal(SIGINT, OnStopSignal);
+    std::signal(SIGTERM, OnStopSignal);
     SDL_StartTextInput();
     start_ = SDL_GetPerformanceCounter();
     return true;
@@ -134,10 +181,7 @@ class SdlHost : public Frontend {
   }
 
   void OnAudio(const std::int16_t* samples, std::size_t frames) override {
-    if (!audio_) return;
-    // If real time fell far behind, drop audio rather than lag for ever.
-    if (SDL_GetQueuedAudioSize(audio_) > 44100 * 4) SDL_ClearQueuedAudio(audio_);
-    SDL_QueueAudio(audio_, samples, static_cast<Uint32>(frames * 4));
+    if (audio_) audio_->Queue(samples, frames);
   }
 
   void Sync(pc::Micros now) override {
@@ -189,6 +233,7 @@ class SdlHost : public Frontend {
   }
 
   void Pump() {
+    if (g_signal) throw pc::HostStop{128 + g_signal};
     SDL_Event e;
     while (SDL_PollEvent(&e)) Handle(e);
   }
@@ -199,9 +244,7 @@ class SdlHost : public Frontend {
         throw pc::HostStop{0};
       case SDL_KEYDOWN:
         if (e.key.keysym.sym == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT)) {
-          fullscreen_ = !fullscreen_;
-          SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-          dirty_ = have_shown_;
+          SetFullscreen(!fullscreen_);
           return;
         }
         if (auto k = KeyOf(e.key.keysym)) machine_.PushKey(*k);
@@ -210,12 +253,115 @@ class SdlHost : public Frontend {
         for (const char* p = e.text.text; *p; ++p)
           if (auto k = KeyForChar(*p)) machine_.PushKey(*k);
         break;
+      case SDL_MOUSEWHEEL: {
+        // The wheel moves as the arrow keys do: the viewer scrolls, the list moves.
+        int steps = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
+        for (int i = 0; i < std::min(std::abs(steps), 3); ++i)
+          machine_.PushKey(steps > 0 ? pc::kbd::Key{0, 72} : pc::kbd::Key{0, 80});
+        break;
+      }
       case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
             e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
           dirty_ = have_shown_;
         break;
+      case SDL_RENDER_DEVICE_RESET:  // the textures are gone with the device
+        DestroyTextures();
+        dirty_ = have_shown_;
+        break;
+      case SDL_RENDER_TARGETS_RESET:
+        dirty_ = have_shown_;
+        break;
     }
+  }
+
+  // Without a window manager, full screen is a borderless window over the
+  // whole display, which the X server gives at once.
+  void SetFullscreen(bool on) {
+    fullscreen_ = on;
+    dirty_ = have_shown_;
+    if (window_manager_) {
+      SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+      return;
+    }
+    if (on) {
+      SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+      SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
+      SDL_Rect display{0, 0, 0, 0};
+      SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window_)), &display);
+      SDL_SetWindowBordered(window_, SDL_FALSE);
+      MoveResize(display);
+    } else {
+      SDL_SetWindowBordered(window_, SDL_TRUE);
+      MoveResize(windowed_);
+    }
+  }
+
+  // Straight to the X server: SDL's own move waits for a window manager's
+  // answer and is dropped without one. SDL learns the new size from the
+  // server's notice, which redraws the picture.
+  void MoveResize(const SDL_Rect& r) {
+#if defined(SDL_VIDEO_DRIVER_X11) && defined(QB_HAVE_X11)
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(window_, &info) && info.subsystem == SDL_SYSWM_X11) {
+      XMoveResizeWindow(info.info.x11.display, info.info.x11.window, r.x, r.y,
+                        static_cast<unsigned>(r.w), static_cast<unsigned>(r.h));
+      XFlush(info.info.x11.display);
+      return;
+    }
+#endif
+    SDL_SetWindowSize(window_, r.w, r.h);
+    SDL_SetWindowPosition(window_, r.x, r.y);
+  }
+
+  void DestroyTextures() {
+    if (texture_) SDL_DestroyTexture(texture_);
+    if (enlarged_) SDL_DestroyTexture(enlarged_);
+    texture_ = enlarged_ = nullptr;
+    tex_w_ = tex_h_ = big_w_ = big_h_ = 0;
+  }
+
+  // The first step of sharp scaling: the picture enlarged by whole factors
+  // with nearest-neighbour sampling, in a texture the renderer draws into.
+  // Null when the renderer cannot do that (then one linear step is all).
+  SDL_Texture* Enlarged(const ScalePlan& plan) {
+    int w = tex_w_ * plan.enlarge_x, h = tex_h_ * plan.enlarge_y;
+    if (!enlarged_ || big_w_ != w || big_h_ != h) {
+      if (enlarged_) SDL_DestroyTexture(enlarged_);
+      enlarged_ = nullptr;
+      big_w_ = w;
+      big_h_ = h;
+      SDL_RendererInfo info{};
+      SDL_GetRendererInfo(renderer_, &info);
+      if (!SDL_RenderTargetSupported(renderer_) || w > info.max_texture_width ||
+          h > info.max_texture_height)
+        return nullptr;
+      enlarged_ =
+          SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+      if (!enlarged_) return nullptr;
+    }
+    SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
+    if (SDL_SetRenderTarget(renderer_, enlarged_) != 0) return nullptr;
+    SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+    SDL_SetRenderTarget(renderer_, nullptr);
+    return enlarged_;
+  }
+
+  // Draws the uploaded picture into the whole drawable as the plan says.
+  void Draw() {
+    int w, h;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    ScalePlan plan = PlanScaling(scaling_, tex_w_, tex_h_, w, h);
+    SDL_Texture* source = texture_;
+    if (plan.enlarge_x * plan.enlarge_y > 1) {
+      if (SDL_Texture* big = Enlarged(plan)) source = big;
+    }
+    SDL_SetTextureScaleMode(source, plan.linear_last ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+    SDL_Rect dst{plan.dst.x, plan.dst.y, plan.dst.w, plan.dst.h};
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    SDL_RenderCopy(renderer_, source, nullptr, &dst);
   }
 
   void Present() {
@@ -229,22 +375,7 @@ class SdlHost : public Frontend {
       tex_h_ = image_.height;
     }
     SDL_UpdateTexture(texture_, nullptr, image_.rgb.data(), image_.width * 3);
-    int w, h;
-    SDL_GetRendererOutputSize(renderer_, &w, &h);
-    // The picture keeps the 4:3 shape of a CRT, whatever the mode's pixels.
-    SDL_Rect dst;
-    if (w * 3 > h * 4) {
-      dst.h = h;
-      dst.w = h * 4 / 3;
-    } else {
-      dst.w = w;
-      dst.h = w * 3 / 4;
-    }
-    dst.x = (w - dst.w) / 2;
-    dst.y = (h - dst.h) / 2;
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-    SDL_RenderCopy(renderer_, texture_, nullptr, &dst);
+    Draw();
     SDL_RenderPresent(renderer_);
     ++presented_;
   }
@@ -254,12 +385,15 @@ class SdlHost : public Frontend {
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
-  int tex_w_ = 0, tex_h_ = 0;
-  SDL_AudioDeviceID audio_ = 0;
+  SDL_Texture* enlarged_ = nullptr;  // sharp scaling's first step
+  int tex_w_ = 0, tex_h_ = 0, big_w_ = 0, big_h_ = 0;
+  Scaling scaling_ = Scaling::Sharp;
+  std::unique_ptr<SdlAudio> audio_;
   Uint64 start_ = 0;
   pc::video::Frame shown_;
   pc::video::Image image_;
-  bool have_shown_ = false, dirty_ = false, fullscreen_ = false;
+  bool have_shown_ = false, dirty_ = false, fullscreen_ = false, window_manager_ = true;
+  SDL_Rect windowed_{0, 0, 0, 0};  // the window's place before full screen (no window manager)
   std::uint64_t presented_ = 0, virtual_frames_ = 0, changed_ = 0;
   bool stats_ = false;
 };
@@ -273,8 +407,22 @@ bool DisplayAvailable() {
   return (d && *d) || (w && *w) || (v && *v);
 }
 
+std::string SdlVersionText() {
+  SDL_version built, linked;
+  SDL_VERSION(&built);
+  SDL_GetVersion(&linked);
+  char text[64];
+  std::snprintf(text, sizeof text, "SDL %d.%d.%d (built with %d.%d.%d)", linked.major, linked.minor,
+                linked.patch, built.major, built.minor, built.patch);
+  return text;
+}
+
 std::unique_ptr<Frontend> CreateSdlHost(const SdlOptions& options, pc::Machine& machine,
                                         std::string& error) {
+  if (!DisplayAvailable()) {
+    error = "no display available";
+    return nullptr;
+  }
   auto host = std::make_unique<SdlHost>(machine);
   if (!host->Init(options, error)) return nullptr;
   return host;
@@ -286,6 +434,7 @@ std::unique_ptr<Frontend> CreateSdlHost(const SdlOptions& options, pc::Machine& 
 
 namespace frontend {
 bool DisplayAvailable() { return false; }
+std::string SdlVersionText() { return "no SDL in this build"; }
 std::unique_ptr<Frontend> CreateSdlHost(const SdlOptions&, pc::Machine&, std::string& error) {
   error = "this build has no window frontend";
   return nullptr;

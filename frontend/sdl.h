@@ -4,11 +4,13 @@
 #include <string>
 
 #include "frontend/frontend.h"
+#include "frontend/scaling.h"
 
 namespace frontend {
 
 struct SdlOptions {
   int scale = 0;  // 0 = largest that fits the desktop
+  Scaling scaling = Scaling::Sharp;
   bool fullscreen = false;
   bool frame_stats = false;  // print frame counts at the end
   std::string title;
@@ -19,5 +21,7 @@ std::unique_ptr<Frontend> CreateSdlHost(const SdlOptions& options, pc::Machine& 
                                         std::string& error);
 // True when a display seems available (DISPLAY / WAYLAND_DISPLAY or a console driver).
 bool DisplayAvailable();
+// SDL's versions, built against and running, for --version.
+std::string SdlVersionText();
 
 }  // namespace frontend

@@ -1,0 +1,47 @@
+// Where and how the window draws the picture: pure geometry, and the pixels
+// it should show computed on the CPU (the window does the same steps on the
+// GPU; the tests pin the result here).
+#pragma once
+#include <optional>
+#include <string_view>
+
+#include "pc/machine.h"
+
+namespace frontend {
+
+enum class Scaling {
+  Sharp,    // nearest-neighbour by whole factors to at least the target, then linear down
+  Integer,  // whole factors per axis only, pixel-exact, with borders
+  Smooth,   // one linear step
+};
+std::optional<Scaling> ScalingByName(std::string_view name);
+
+struct Rect {
+  int x = 0, y = 0, w = 0, h = 0;
+  bool operator==(const Rect&) const = default;
+};
+
+struct ScalePlan {
+  Rect dst;                  // the picture's place in the drawable
+  int enlarge_x = 1;         // whole nearest-neighbour factors of the first step
+  int enlarge_y = 1;         //   (1 and 1: no first step)
+  bool linear_last = false;  // the step into dst filters linearly
+  bool operator==(const ScalePlan&) const = default;
+};
+
+// The picture keeps the 4:3 shape of a CRT whatever the mode's pixels
+// (integer scaling comes as close to it as whole factors allow).
+ScalePlan PlanScaling(Scaling mode, int src_w, int src_h, int out_w, int out_h);
+
+// The picture as the plan draws it, dst.w x dst.h.
+pc::video::Image ScaleImage(const pc::video::Image& src, const ScalePlan& plan);
+
+struct Size {
+  int w = 0, h = 0;
+  bool operator==(const Size&) const = default;
+};
+// A window at 4:3 holding the largest whole multiple of the mode's pixels
+// that fits about 80 % of the display (at least one, even when that is larger).
+Size DefaultWindowSize(int mode_w, int mode_h, int display_w, int display_h);
+
+}  // namespace frontend

@@ -1,0 +1,19 @@
+#include "frontend/version.h"
+
+#include <adplug/version.h>
+#include <libopenmpt/libopenmpt.h>
+
+#include "frontend/sdl.h"
+
+namespace frontend {
+
+std::string VersionText(const char* program_name) {
+  std::string text = std::string(program_name) + " " + QB_VERSION + "\n";
+  text += SdlVersionText() + "\n";
+  text += std::string("libopenmpt ") + openmpt_get_string("library_version") + "\n";
+  // The OPL2 device synthesises through AdPlug's Nuked OPL3 (pc/opl.cpp).
+  text += "OPL: Nuked OPL3 from AdPlug " ADPLUG_VERSION "\n";
+  return text;
+}
+
+}  // namespace frontend
