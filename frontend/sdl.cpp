@@ -257,7 +257,7 @@ class SdlHost : public Frontend {
         // The wheel moves as the arrow keys do: the viewer scrolls, the list moves.
         int steps = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
         for (int i = 0; i < std::min(std::abs(steps), 3); ++i)
-          machine_.PushKey(steps > 0 ? pc::kbd::Key{0, 72} : pc::kbd::Key{0, 80});
+          machine_.PushKey(pc::kbd::Key{0, steps > 0 ? pc::kbd::kScanUp : pc::kbd::kScanDown});
         break;
       }
       case SDL_WINDOWEVENT:
