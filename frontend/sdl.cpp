@@ -173,7 +173,7 @@ class SdlHost : public Frontend {
   void OnFrame(const pc::video::Frame& f) override {
     ++virtual_frames_;
     // Only a changed picture needs rendering and presenting (idle stays idle).
-    if (have_shown_ && SamePicture(f, shown_)) return;
+    if (have_shown_ && pc::video::SamePicture(f, shown_)) return;
     shown_ = f;
     ++changed_;
     have_shown_ = true;
@@ -209,24 +209,6 @@ class SdlHost : public Frontend {
   }
 
  private:
-  // Blink and cursor phases matter only when something blinks or a cursor shows.
-  static bool SamePicture(const pc::video::Frame& a, const pc::video::Frame& b) {
-    if (a.mode != b.mode || a.memory != b.memory || a.crtc.regs != b.crtc.regs || a.dac != b.dac ||
-        a.attribute_palette != b.attribute_palette)
-      return false;
-    if (a.mode != pc::video::kModeText) return true;
-    if (a.cursor_phase != b.cursor_phase && pc::video::CursorShapeVisible(a.crtc)) return false;
-    if (a.blink_phase != b.blink_phase) {
-      for (int r = 0; r < 26; ++r)
-        for (int c = 0; c < 80; ++c) {
-          unsigned cell =
-              (a.crtc.start_address + static_cast<unsigned>(r * a.crtc.offset * 2 + c)) & 0x3FFF;
-          if (a.memory[cell * 2 + 1] & 0x80) return false;
-        }
-    }
-    return true;
-  }
-
   std::int64_t RealMicros() const {
     Uint64 d = SDL_GetPerformanceCounter() - start_, f = SDL_GetPerformanceFrequency();
     return static_cast<std::int64_t>(d / f * 1000000 + d % f * 1000000 / f);

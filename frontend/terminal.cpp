@@ -151,7 +151,7 @@ class TerminalHost : public Frontend {
   }
 
   void OnFrame(const pc::video::Frame& f) override {
-    if (have_frame_ && SameFrame(f, frame_)) return;
+    if (have_frame_ && pc::video::SamePicture(f, frame_)) return;
     frame_ = f;
     have_frame_ = dirty_ = true;
   }
@@ -276,12 +276,6 @@ class TerminalHost : public Frontend {
       for (auto& a : keys_.TakeAnswers()) answers += a;
     }
     graphics_ = DetectTermGraphics(environ, answers);
-  }
-
-  static bool SameFrame(const pc::video::Frame& a, const pc::video::Frame& b) {
-    return a.mode == b.mode && a.memory == b.memory && a.crtc.regs == b.crtc.regs &&
-           a.dac == b.dac && a.attribute_palette == b.attribute_palette &&
-           a.blink_phase == b.blink_phase && a.cursor_phase == b.cursor_phase;
   }
 
   TermGrid TextGrid() const {

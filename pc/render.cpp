@@ -96,6 +96,24 @@ void RenderFrame(const Frame& f, Image& out) {
   }
 }
 
+bool SamePicture(const Frame& a, const Frame& b) {
+  if (a.mode != b.mode || a.memory != b.memory || a.crtc.regs != b.crtc.regs || a.dac != b.dac ||
+      a.attribute_palette != b.attribute_palette ||
+      a.attribute_mode_control != b.attribute_mode_control)
+    return false;
+  if (a.mode != kModeText) return true;
+  if (a.cursor_phase != b.cursor_phase && CursorShapeVisible(a.crtc)) return false;
+  if (a.blink_phase != b.blink_phase && (a.attribute_mode_control & 0x08)) {
+    for (int r = 0; r < 26; ++r)
+      for (int c = 0; c < 80; ++c) {
+        unsigned cell =
+            (a.crtc.start_address + static_cast<unsigned>(r * a.crtc.offset * 2 + c)) & 0x3FFF;
+        if (a.memory[cell * 2 + 1] & 0x80) return false;
+      }
+  }
+  return true;
+}
+
 std::vector<std::uint8_t> DumpVram(const Frame& f) {
   if (f.mode == kModeText) return {};
   if (f.mode == kModeEga) {

@@ -38,6 +38,9 @@ Size NativeSize(int mode);
 
 // Renders at the mode's native size into `out` (its buffer is reused).
 void RenderFrame(const Frame& f, Image& out);
+// Whether two frames show the same picture: the blink and cursor phases
+// count only where something blinks or a cursor shows.
+bool SamePicture(const Frame& a, const Frame& b);
 // The visible graphics frame as one byte per pixel (empty in text mode).
 std::vector<std::uint8_t> DumpVram(const Frame& f);
 // 6-bit DAC value to 8-bit, as round(v * 255 / 63).
