@@ -1,16 +1,38 @@
-# qb_test(NAME SOURCES... [LIBS libs...]) - one GoogleTest executable.
+# qb_test(NAME SOURCES... [LIBS libs...] [LABELS labels...]) - one GoogleTest
+# executable; nothing without GoogleTest.
 function(qb_test name)
+  if(NOT GTest_FOUND)
+    return()
+  endif()
   cmake_parse_arguments(T "" "" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${T_SOURCES} ${T_UNPARSED_ARGUMENTS})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
   target_compile_definitions(${name} PRIVATE
     QB_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     QB_CORPUS_DIR="${PROJECT_SOURCE_DIR}/../shared/corpus")
+  # A test with Corpus in its name reads the corpus: it carries the label
+  # corpus, so `ctest -LE corpus` leaves it out.
+  set(corpus_labels ${T_LABELS} corpus)
+  list(REMOVE_DUPLICATES corpus_labels)
+  gtest_discover_tests(${name} TEST_FILTER "*Corpus*" PROPERTIES LABELS "${corpus_labels}"
+                       DISCOVERY_TIMEOUT 60)
   if(T_LABELS)
-    gtest_discover_tests(${name} PROPERTIES LABELS "${T_LABELS}" DISCOVERY_TIMEOUT 60)
+    gtest_discover_tests(${name} TEST_FILTER "-*Corpus*" PROPERTIES LABELS "${T_LABELS}"
+                         DISCOVERY_TIMEOUT 60)
   else()
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
+    gtest_discover_tests(${name} TEST_FILTER "-*Corpus*" DISCOVERY_TIMEOUT 60)
   endif()
+endfunction()
+
+# qb_host_tool(NAME SOURCES... [LIBS libs...]) - a program the build runs to
+# make sources. It carries none of the target's sanitizer or fuzzer
+# instrumentation.
+function(qb_host_tool name)
+  cmake_parse_arguments(H "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${H_SOURCES} ${H_UNPARSED_ARGUMENTS})
+  target_compile_options(${name} PRIVATE -fno-sanitize=all)
+  target_link_options(${name} PRIVATE -fno-sanitize=all)
+  target_link_libraries(${name} PRIVATE ${H_LIBS})
 endfunction()
 
 # qb_fuzz(NAME SOURCES... LIBS ...) - one libFuzzer target (QB_FUZZ builds only).

@@ -82,9 +82,11 @@ TEST(GifDecoder, MatchesGiflibAndThePicture) {
   for (const ReferenceCase& c : ReferenceCases()) {
     SCOPED_TRACE(c.name);
     const Bytes file = WriteGif(c.picture);
-    const auto reference = test::DecodeWithGiflib(file);
-    ASSERT_TRUE(reference.has_value());
-    EXPECT_EQ(*reference, c.picture.pixels);
+    if (test::kHaveGiflib) {
+      const auto reference = test::DecodeWithGiflib(file);
+      ASSERT_TRUE(reference.has_value());
+      EXPECT_EQ(*reference, c.picture.pixels);
+    }
     const test::Decoded d = Decode(file);
     EXPECT_EQ(d.error, c.error);
     EXPECT_TRUE(d.pixels == c.picture.pixels);
@@ -279,6 +281,7 @@ TEST(GifDecoder, ZeroAndHugeSizes) {
 TEST(GifDecoder, CorpusMatchesGiflib) {
   const std::filesystem::path dir = QB_CORPUS_DIR "/gif";
   if (!std::filesystem::exists(dir)) GTEST_SKIP() << "no corpus";
+  if (!test::kHaveGiflib) GTEST_SKIP() << "built without giflib";
   int compared = 0;
   for (const auto& entry : std::filesystem::directory_iterator(dir)) {
     SCOPED_TRACE(entry.path().filename().string());

@@ -1,8 +1,10 @@
 // For tests and benchmarks only: a small GIF writer that can also write the
-// odd streams real files contain, giflib as the reference decoder, and our
-// decoder run over a byte string.
+// odd streams real files contain, giflib as the reference decoder (when the
+// build has it: QB_HAVE_GIFLIB), and our decoder run over a byte string.
 #pragma once
+#if QB_HAVE_GIFLIB
 #include <gif_lib.h>
+#endif
 
 #include <algorithm>
 #include <cstdint>
@@ -243,6 +245,9 @@ inline Decoded Decode(const Bytes& file) {
   return d;
 }
 
+#if QB_HAVE_GIFLIB
+constexpr bool kHaveGiflib = true;
+
 // giflib's reading of the first image, rows placed by the standard interlace
 // order; nullopt when giflib refuses the file.
 inline std::optional<Bytes> DecodeWithGiflib(const Bytes& file, unsigned* width = nullptr,
@@ -289,5 +294,12 @@ inline std::optional<Bytes> DecodeWithGiflib(const Bytes& file, unsigned* width 
   DGifCloseFile(g, &error);
   return result;
 }
+#else
+constexpr bool kHaveGiflib = false;
+inline std::optional<Bytes> DecodeWithGiflib(const Bytes&, unsigned* = nullptr,
+                                             unsigned* = nullptr) {
+  return std::nullopt;
+}
+#endif
 
 }  // namespace gif::test

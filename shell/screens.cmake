@@ -1,13 +1,7 @@
 # The stored screens are drawn as text in shell/screens/*.txt (a code page 437
 # character layer in UTF-8 and two colour layers) and converted to C++ arrays
 # at build time. Include this after qb_shell is defined.
-if(TARGET qb_screens)
-  return()
-endif()
-add_executable(qb_screengen ${PROJECT_SOURCE_DIR}/tools/screengen.cpp)
-# Host tools must not carry sanitizer/fuzzer instrumentation of the target.
-target_compile_options(qb_screengen PRIVATE -fno-sanitize=all)
-target_link_options(qb_screengen PRIVATE -fno-sanitize=all)
+qb_host_tool(qb_screengen SOURCES ${PROJECT_SOURCE_DIR}/tools/screengen.cpp)
 
 set(screens_dir ${PROJECT_SOURCE_DIR}/shell/screens)
 set(screens_out ${PROJECT_BINARY_DIR}/generated/shell/screens_data.inc)
@@ -22,4 +16,3 @@ add_custom_command(
   COMMENT "Converting the stored screens")
 add_custom_target(qb_screens DEPENDS ${screens_out})
 add_dependencies(qb_shell qb_screens)
-target_compile_definitions(qb_shell PRIVATE QB_HAVE_SCREENS=1)

@@ -84,7 +84,7 @@ e2e::Result RunPack(const e2e::Scratch& pack, const std::string& script,
   return e2e::RunQuillbeam(args, script, pack.path());
 }
 
-TEST(RipViewer, ASceneFromTheBrowserAndBackToTheSameScreen) {
+TEST(RipViewer, CorpusSceneFromTheBrowserAndBackToTheSameScreen) {
   if (!fs::exists(kCorpus / "CITY.RIP")) GTEST_SKIP() << "no corpus";
   e2e::Scratch pack, out;
   pack.Write("ABOUT.NFO", "An art pack.\r\n");
@@ -107,7 +107,7 @@ TEST(RipViewer, ASceneFromTheBrowserAndBackToTheSameScreen) {
     EXPECT_EQ(back["attribute_palette"][i].integer(), list["attribute_palette"][i].integer());
 }
 
-TEST(RipViewer, IconsComeFromFilesBesideTheScene) {
+TEST(RipViewer, CorpusIconsComeFromFilesBesideTheScene) {
   if (!fs::exists(kCorpus / "test/ICONS.RIP")) GTEST_SKIP() << "no corpus";
   e2e::Scratch pack, out;
   fs::create_symlink(kCorpus / "icons/CHESS.ICN", pack / "CHESS.ICN");
