@@ -122,7 +122,7 @@ std::uint32_t Rgb(const Json& dac, int index) {
 // The 80x25 screen a headless run of the same folder shows after `ms`.
 TermGrid MachineScreen(const fs::path& folder, int ms) {
   Scratch out;
-  auto run = RunQuillbeam({"/nosound"},
+  auto run = RunQuillbeam({"--drive=C=" + folder.string(), "/nosound"},
                           "wait " + std::to_string(ms) + "\ndump-text " + (out / "t").string() +
                               "\ndump-state " + (out / "s").string() + "\n",
                           folder);
@@ -154,7 +154,10 @@ class TerminalE2E : public ::testing::Test {
 
 TEST_F(TerminalE2E, TheBrowserIsTheMachineScreenCentredAndCtrlCRestoresTheTerminal) {
   TermGrid want = MachineScreen(pack_.path(), 4000);
-  PtyRun run({"--frontend=terminal", "/nosound"}, pack_.path(), 100, 31);
+  // The pack is the root of C:, so the path on screen does not depend on
+  // what else the temporary folder holds (its alias could change between runs).
+  PtyRun run({"--frontend=terminal", "--drive=C=" + pack_.path().string(), "/nosound"},
+             pack_.path(), 100, 31);
   EXPECT_TRUE(run.WaitFor([&] { return run.term().Grid(3, 10, 80, 25) == want; }, 15000))
       << "the terminal never showed the machine's screen";
   EXPECT_TRUE(run.term().alt_screen());
