@@ -2,6 +2,9 @@
 // highlight moved by the cursor and paging keys, tags, the sliding help panel.
 #include "shell/browser.h"
 
+#include <algorithm>
+#include <string>
+
 #include "pc/keyboard.h"
 #include "pc/ports.h"
 #include "pc/video.h"
@@ -43,16 +46,36 @@ void DrawEntryRow(const FileEntry& e, int row) {
   console::Write(e.author);
 }
 
+// A list cut at its limit ends in a dim, unselectable row that counts the
+// entries left out; the pages lay it out as one row more.
+int ListRows() { return EntryCount + (NotListed > 0 ? 1 : 0); }
+
+void DrawNotice(int row) {
+  console::TextColor(8);
+  console::GotoXY(1, row);
+  console::Write("... " + std::to_string(NotListed) + " more not listed");
+}
+
+void ScrollUp() {
+  console::GotoXY(1, 1);
+  console::DelLine();
+}
+
 void MoveCursorDown() {
   DrawEntry(cursorEntry, cursorRow, false);
   ++cursorEntry;
   if (cursorRow == kRows) {
-    console::GotoXY(1, 1);
-    console::DelLine();
+    ScrollUp();
   } else {
     ++cursorRow;
   }
   DrawEntry(cursorEntry, cursorRow, true);
+  if (cursorRow == kRows && cursorEntry == EntryCount && NotListed > 0) {
+    // The last entry does not hide the notice below it.
+    ScrollUp();
+    --cursorRow;
+    DrawNotice(kRows);
+  }
   PollMusic();
 }
 
@@ -76,13 +99,23 @@ void DrawPage(int first) {
   for (int row = 1; row <= kRows; ++row) {
     int n = first + row - 1;
     if (n >= 1 && n <= EntryCount) DrawEntry(n, row, row == cursorRow);
+    if (n == EntryCount + 1 && NotListed > 0) DrawNotice(row);
   }
+}
+
+// Shows the last page (ending in the notice row of a cut list), the
+// highlight on `entry` there.
+void DrawLastPage(int entry) {
+  const int first = ListRows() - kRows + 1;
+  cursorEntry = std::min(entry, EntryCount);
+  cursorRow = cursorEntry - first + 1;
+  DrawPage(first);
 }
 
 // A list shorter than a page is shown from row 1 with the highlight on its
 // last entry.
 bool ShortListToEnd() {
-  if (EntryCount >= kRows) return false;
+  if (ListRows() >= kRows) return false;
   cursorEntry = EntryCount;
   cursorRow = EntryCount;
   DrawPage(1);
@@ -91,10 +124,9 @@ bool ShortListToEnd() {
 
 void PageDown() {
   if (ShortListToEnd()) return;
-  const int e = cursorEntry, r = cursorRow, n = EntryCount;
+  const int e = cursorEntry, r = cursorRow, n = ListRows();
   if (e >= n - 12) {
-    cursorEntry = n - 6 + r;
-    DrawPage(n - 5);
+    DrawLastPage(n - 6 + r);
   } else {
     cursorEntry = e + 6;
     DrawPage(e + 7 - r);
@@ -114,9 +146,7 @@ void PageUp() {
 
 void End() {
   if (ShortListToEnd()) return;
-  cursorEntry = EntryCount;
-  cursorRow = kRows;
-  DrawPage(EntryCount - 5);
+  DrawLastPage(EntryCount);
 }
 
 void Home() {
@@ -186,6 +216,7 @@ void DrawEntry(int n, int row, bool highlighted) {
 void DrawFirstPage() {
   SetListWindow();
   for (int n = 1; n <= kRows && n <= EntryCount; ++n) DrawEntry(n, n, n == 1);
+  if (EntryCount < kRows && NotListed > 0) DrawNotice(EntryCount + 1);
 }
 
 void RunBrowser() {

@@ -66,8 +66,9 @@ const Key kDown = Ext(80), kUp = Ext(72), kPgDn = Ext(81), kPgUp = Ext(73), kHom
           kEnd = Ext(79), kF1 = Ext(59), kSpace = Chr(' '), kEsc = Chr(27);
 
 // A list of files named E01, E02, ...; `dirs` first entries are directories.
-void MakeList(int count, int dirs = 0) {
+void MakeList(int count, int dirs = 0, int not_listed = 0) {
   shell::EntryCount = count;
+  shell::NotListed = not_listed;
   shell::TagCounter = shell::kFirstTag;
   for (int n = 1; n <= count; ++n) {
     auto& e = shell::FileList[n];
@@ -125,8 +126,25 @@ struct Step {
   int row;          // highlighted row; the highlighted entry is first + row - 1
 };
 
-void CheckSteps(int count, const std::vector<Key>& setup, const std::vector<Step>& steps) {
-  MakeList(count);
+// The window row holding the notice of entries not listed (0: none); it
+// must read "... N more not listed" in dark grey.
+int NoticeRow(const std::vector<std::uint8_t>& screen, int not_listed) {
+  const std::string want = "... " + std::to_string(not_listed) + " more not listed";
+  for (int row = 1; row <= 6; ++row) {
+    const std::uint8_t* cell = &screen[((17 + row - 1) * 80 + 5) * 2];
+    if (cell[0] != '.') continue;
+    std::string text;
+    for (int col = 0; col < 71; ++col) text += static_cast<char>(cell[col * 2]);
+    EXPECT_EQ(text, want + std::string(71 - want.size(), ' ')) << row;
+    for (std::size_t col = 0; col < want.size(); ++col) EXPECT_EQ(cell[col * 2 + 1] & 0x0F, 8);
+    return row;
+  }
+  return 0;
+}
+
+void CheckSteps(int count, const std::vector<Key>& setup, const std::vector<Step>& steps,
+                int not_listed = 0) {
+  MakeList(count, 0, not_listed);
   std::vector<Key> keys = setup;
   for (const auto& s : steps) keys.push_back(s.key);
   Recorder m;
@@ -137,6 +155,10 @@ void CheckSteps(int count, const std::vector<Key>& setup, const std::vector<Step
     Page p = ReadPage(shots[setup.size() + i + 1]);
     EXPECT_EQ(p.entries, Entries(steps[i].first, steps[i].last));
     EXPECT_EQ(p.highlighted_row, steps[i].row);
+    // A cut list shows its notice on the row after the last entry.
+    const bool notice = not_listed > 0 && steps[i].last == count;
+    EXPECT_EQ(NoticeRow(shots[setup.size() + i + 1], not_listed),
+              notice ? steps[i].last - steps[i].first + 2 : 0);
   }
 }
 
@@ -181,6 +203,33 @@ TEST(Browser, ShortLists) {
   CheckSteps(
       4, {},
       {{kPgDn, 1, 4, 4}, {kUp, 1, 4, 3}, {kHome, 1, 4, 1}, {kEnd, 1, 4, 4}, {Chr('O'), 1, 4, 4}});
+}
+
+TEST(Browser, ACutListEndsInANoticeThatCannotBeSelected) {
+  // 30 entries and 904 more: the pages lay out 31 rows, the last one the
+  // notice, and the highlight never goes there.
+  std::vector<Key> setup(11, kDown);
+  setup.insert(setup.end(), {kUp, kUp});  // entry 10 on row 4
+  CheckSteps(30, setup,
+             {{kPgDn, 13, 18, 4},
+              {kPgDn, 19, 24, 4},
+              {kPgDn, 26, 30, 4},
+              {kPgDn, 26, 30, 4},
+              {kPgUp, 20, 25, 4},
+              {kEnd, 26, 30, 5},
+              {kDown, 26, 30, 5},
+              {kUp, 26, 30, 4},
+              {kHome, 1, 6, 1}},
+             904);
+  // Page Down from row 6 onto the last page stops on the last entry.
+  CheckSteps(30, std::vector<Key>(5, kDown),
+             {{kPgDn, 7, 12, 6}, {kPgDn, 13, 18, 6}, {kPgDn, 19, 24, 6}, {kPgDn, 26, 30, 5}}, 1);
+  // Scrolling onto the last entry brings the notice in under it.
+  CheckSteps(8, std::vector<Key>(5, kDown),
+             {{kDown, 2, 7, 6}, {kDown, 4, 8, 5}, {kDown, 4, 8, 5}, {kUp, 4, 8, 4}, {kUp, 4, 8, 3}},
+             17);
+  // A list shorter than a page shows it after its last entry.
+  CheckSteps(3, {}, {{kEnd, 1, 3, 3}, {kHome, 1, 3, 1}}, 2);
 }
 
 TEST(Browser, TaggingColoursAndNumbers) {

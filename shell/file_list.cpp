@@ -3,6 +3,7 @@
 #include "shell/file_list.h"
 
 #include <string>
+#include <type_traits>
 
 #include "pc/dos.h"
 #include "pc/host.h"
@@ -11,8 +12,11 @@
 
 namespace shell {
 
+// The list is plain data in place: no entry owns memory elsewhere.
+static_assert(std::is_trivially_copyable_v<FileEntry>);
 FileEntry FileList[kMaxEntries + 1];
 int EntryCount = 0;
+int NotListed = 0;
 int TagCounter = kFirstTag;
 char LastDrive = 0;
 bool DriveSwitching = false;
@@ -21,10 +25,29 @@ namespace {
 
 void Append(std::string_view name, std::string_view description, std::string_view author) {
   FileEntry& e = FileList[++EntryCount];
-  e.name.assign(name.substr(0, kNameMax));
+  e.name.assign(name);
   e.tag = ' ';
-  e.description.assign(description.substr(0, kDescriptionMax));
-  e.author.assign(author.substr(0, kAuthorMax));
+  e.description.assign(description);
+  e.author.assign(author);
+}
+
+void AppendFile(const pc::dos::SearchRec& rec) {
+  FileInfo info;
+  switch (rec.attr) {
+    case 0x01:
+    case 0x02:
+    case 0x04:
+    case 0x08:
+    case 0x10:
+      break;  // a lone attribute bit: a read-only file without archive bit
+    default: {
+      info = ReadSauce(rec.name);
+      std::string kind = LastThree(rec.name);
+      if (kind == "GIF") info = ReadGifInfo(rec.name);
+      if (kind == "MOD") info = ReadModInfo(rec.name);
+    }
+  }
+  Append(rec.name, info.description, info.author);
 }
 
 void ScanPoll() {
@@ -51,6 +74,7 @@ bool IsDirectory(const FileEntry& e) { return e.description == "Directory"; }
 
 void ScanDrives() {
   TagCounter = kFirstTag;
+  NotListed = 0;
   std::string here;
   pc::dos::Check(pc::dos::GetCurrentDirectory(-1, here));
   for (int d = 0; d < 26; ++d) {
@@ -74,8 +98,11 @@ void ScanDirectories() {
   for (pc::dos::Error error = pc::dos::FindFirst("*.*", pc::dos::kAttrDirectory, rec);
        error == pc::dos::Error::kNone; error = pc::dos::FindNext(rec)) {
     if ((rec.attr & pc::dos::kAttrDirectory) && rec.name != ".") {
-      if (EntryCount >= kMaxEntries) break;
-      Append(rec.name, "Directory", "");
+      if (EntryCount < kMaxEntries) {
+        Append(rec.name, "Directory", "");
+      } else {
+        ++NotListed;
+      }
     }
     ScanPoll();
   }
@@ -84,23 +111,12 @@ void ScanDirectories() {
 void ScanFiles() {
   pc::dos::SearchRec rec;
   pc::dos::Error error = pc::dos::FindFirst("*.*", pc::dos::kAttrArchive, rec);
-  while (EntryCount < kMaxEntries && !rec.name.empty() && error == pc::dos::Error::kNone) {
-    FileInfo info;
-    switch (rec.attr) {
-      case 0x01:
-      case 0x02:
-      case 0x04:
-      case 0x08:
-      case 0x10:
-        break;  // a lone attribute bit: a read-only file without archive bit
-      default: {
-        info = ReadSauce(rec.name);
-        std::string kind = LastThree(rec.name);
-        if (kind == "GIF") info = ReadGifInfo(rec.name);
-        if (kind == "MOD") info = ReadModInfo(rec.name);
-      }
+  while (!rec.name.empty() && error == pc::dos::Error::kNone) {
+    if (EntryCount < kMaxEntries) {
+      AppendFile(rec);
+    } else {
+      ++NotListed;  // counted only: nothing of it is read
     }
-    Append(rec.name, info.description, info.author);
     error = pc::dos::FindNext(rec);
     ScanPoll();
   }

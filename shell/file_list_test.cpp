@@ -112,25 +112,49 @@ TEST_F(ScanTest, DrivesThenDirectoriesThenFilesInSearchOrder) {
   EXPECT_EQ(Names(), (std::vector<std::string>{"A:", "B:", "C:", "ART"}));
 }
 
-TEST_F(ScanTest, TheListStopsAtThreeHundredEntries) {
-  // Five drives and twenty directories leave room for 275 of 400 files.
+TEST_F(ScanTest, AThousandFilesAreListedInSearchOrder) {
+  std::vector<std::string> want = {"A:", "B:", "C:"};
+  for (int i = 0; i < 1000; ++i) {
+    const std::string name = "F" + std::to_string(10000 + i) + ".TXT";
+    Put(C() / name, "x");
+    want.push_back(name);
+  }
+  Start(C());
+  shell::RebuildList();
+  EXPECT_EQ(Names(), want);
+  EXPECT_EQ(shell::NotListed, 0);
+}
+
+TEST_F(ScanTest, TheListHolds4096EntriesAndCountsTheRest) {
+  // Five drives and twenty directories leave room for 4071 of 5000 files.
   for (int i = 0; i < 20; ++i) fs::create_directories(C() / ("d" + std::to_string(100 + i)));
-  for (int i = 0; i < 400; ++i) Put(C() / ("f" + std::to_string(1000 + i) + ".txt"), "x");
+  for (int i = 0; i < 5000; ++i) Put(C() / ("f" + std::to_string(10000 + i) + ".txt"), "x");
   Start(C(), "DE");
   shell::RebuildList();
-  ASSERT_EQ(shell::EntryCount, 300);
+  ASSERT_EQ(shell::EntryCount, shell::kMaxEntries);
   EXPECT_EQ(shell::FileList[25].name, "D119");
-  EXPECT_EQ(shell::FileList[26].name, "F1000.TXT");
-  EXPECT_EQ(shell::FileList[300].name, "F1274.TXT");
+  EXPECT_EQ(shell::FileList[26].name, "F10000.TXT");
+  EXPECT_EQ(shell::FileList[4096].name, "F14070.TXT");
+  EXPECT_EQ(shell::NotListed, 929);
 
-  // Directories alone can fill the list too.
+  // Directories alone can fill the list too; the rest of them and the files
+  // are counted.
   fs::remove_all(C());
-  for (int i = 0; i < 310; ++i) fs::create_directories(C() / ("d" + std::to_string(1000 + i)));
+  for (int i = 0; i < 4100; ++i) fs::create_directories(C() / ("d" + std::to_string(10000 + i)));
   Put(C() / "late.txt", "x");
   Start(C());
   shell::RebuildList();
-  ASSERT_EQ(shell::EntryCount, 300);
-  EXPECT_EQ(shell::FileList[300].name, "D1296");
+  ASSERT_EQ(shell::EntryCount, shell::kMaxEntries);
+  EXPECT_EQ(shell::FileList[4096].name, "D14092");
+  EXPECT_EQ(shell::NotListed, 8);
+
+  // A rebuild of a folder that fits forgets the count.
+  fs::remove_all(C());
+  Put(C() / "one.txt", "x");
+  Start(C());
+  shell::RebuildList();
+  EXPECT_EQ(shell::EntryCount, 4);
+  EXPECT_EQ(shell::NotListed, 0);
 }
 
 TEST_F(ScanTest, DescriptionsFromSauceGifAndMod) {
@@ -210,7 +234,8 @@ TEST_F(ScanTest, CorpusFolders) {
       const auto& e = shell::FileList[n];
       std::string kind = shell::LastThree(e.name);
       if (kind == "GIF") {
-        EXPECT_TRUE(std::regex_match(e.description, gif_text)) << e.name << ": " << e.description;
+        EXPECT_TRUE(std::regex_match(std::string(e.description), gif_text))
+            << e.name << ": " << e.description;
       }
       if (kind == "MOD") {
         EXPECT_EQ(e.description.size(), 20u) << e.name;

@@ -109,7 +109,7 @@ void OpenEntry(int& cursorEntry, int& cursorRow) {
 }
 
 void ViewFile(const FileEntry& e) {
-  const std::string kind = e.name.size() >= 3 ? e.name.substr(e.name.size() - 3) : std::string();
+  const std::string_view kind = e.name.size() >= 3 ? e.name.substr(e.name.size() - 3) : "";
   if (kind == "ANS" || kind == "ASC" || kind == "LIT" || kind == "TXT" || kind == "LST" ||
       kind == "NFO") {
     PollMusic();

@@ -2,6 +2,8 @@
 // tags and their viewing order, the help panel, drive and directory changes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -372,6 +374,36 @@ TEST_F(BrowserE2E, TaggedFilesFarDownTheListAreShownToo) {
   EXPECT_EQ(TextAt(s.text("v1"), 1, 1, 8), "FILE 251");
   EXPECT_EQ(TextAt(s.text("v2"), 1, 1, 8), "FILE 000");
   EXPECT_EQ(TextAt(s.text("back"), 11, 38, 7), "[v0.2c]");
+}
+
+TEST_F(BrowserE2E, BigFoldersReachTheirLastEntryAndTellWhatIsNotListed) {
+  char name[32];
+  for (const int files : {1000, 5000}) {
+    SCOPED_TRACE(files);
+    e2e::Scratch pack;
+    for (int i = 0; i < files; ++i) {
+      std::snprintf(name, sizeof name, "F%04d.TXT", i);
+      pack.Write(name, "x");
+    }
+    Session s;
+    s.Keys("End").Text("end").Keys("Down").Text("down");
+    auto r = s.Run({"--drive=C=" + pack.path().string(), "--adlib=none"}, pack.path());
+    ASSERT_EQ(r.status, 0) << r.err;
+    // A:, B:, C:, then the files: 4093 of 5000 fit.
+    const int last = std::min(files, 4093) - 1, rows = files > 4093 ? 5 : 6;
+    for (const char* dump : {"end", "down"}) {
+      const std::string t = s.text(dump);
+      for (int row = 1; row <= rows; ++row) {
+        std::snprintf(name, sizeof name, "F%04d.TXT", last - rows + row);
+        EXPECT_EQ(ListRow(t, row), Padded(name)) << dump << " row " << row;
+      }
+      EXPECT_EQ(HighlightedRow(t), rows) << dump;
+      if (files > 4093) {
+        EXPECT_EQ(ListRow(t, 6), Padded("... 907 more not listed")) << dump;
+        EXPECT_EQ(CellAt(t, 23, 6).attr & 0x0F, 8) << dump;
+      }
+    }
+  }
 }
 
 }  // namespace
