@@ -3,16 +3,12 @@
 #include <cstdio>
 #include <sstream>
 
+#include "frontend/exit_codes.h"
 #include "frontend/files.h"
 #include "frontend/keys.h"
 
 namespace frontend {
 namespace {
-
-constexpr int kExitDataErr = 65;   // bad script line
-constexpr int kExitSoftware = 70;  // wait-exit timed out, input after the end
-constexpr int kExitCantCreat = 73;
-constexpr int kExitTempFail = 75;  // script ended while the program ran
 
 bool ParseMs(const std::string& s, pc::Micros& out) {
   if (s.empty() || s.size() > 12) return false;

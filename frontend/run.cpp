@@ -9,8 +9,10 @@
 #include <sstream>
 #include <string>
 
+#include "frontend/exit_codes.h"
 #include "frontend/files.h"
 #include "frontend/headless.h"
+#include "frontend/options.h"
 #include "frontend/sdl.h"
 #include "frontend/terminal.h"
 #include "frontend/version.h"
@@ -19,88 +21,6 @@
 
 namespace frontend {
 namespace {
-
-constexpr int kExitUsage = 64, kExitNoInput = 66, kExitUnavailable = 69, kExitCantCreat = 73;
-
-struct Options {
-  std::string frontend = "auto";
-  std::string script;
-  std::string audio_out;
-  SdlOptions sdl;
-  TerminalOptions terminal;
-  pc::Config machine;
-  bool help = false, version = false;
-};
-
-bool Choice(const std::string& value, std::initializer_list<const char*> allowed) {
-  for (const char* a : allowed)
-    if (value == a) return true;
-  return false;
-}
-
-// Returns an error message, or empty when the option was understood.
-std::string ParseOption(const std::string& arg, Options& o) {
-  pc::Config& c = o.machine;
-  std::size_t eq = arg.find('=');
-  std::string name = arg.substr(0, eq), value = eq == std::string::npos ? "" : arg.substr(eq + 1);
-  bool has_value = eq != std::string::npos;
-  auto need = [&]() { return has_value && !value.empty(); };
-  static const char* const kKnown[] = {
-      "--help",      "--version",           "--fullscreen", "--frame-stats",  "--frontend",
-      "--script",    "--audio-out",         "--opl-log",    "--scale",        "--drive",
-      "--font-path", "--mod-quality",       "--adlib",      "--soundblaster", "--vesa",
-      "--adapter",   "--terminal-graphics", "--scaling"};
-  if (std::find(std::begin(kKnown), std::end(kKnown), name) == std::end(kKnown))
-    return "unknown option " + name;
-  if (name == "--help" && !has_value) return o.help = true, "";
-  if (name == "--version" && !has_value) return o.version = true, "";
-  if (name == "--fullscreen" && !has_value) return o.sdl.fullscreen = true, "";
-  if (name == "--frame-stats" && !has_value) return o.sdl.frame_stats = true, "";
-  if (!need()) return "option " + name + " needs a value (" + name + "=...)";
-  if (name == "--frontend" && Choice(value, {"auto", "sdl", "headless", "terminal"}))
-    return o.frontend = value, "";
-  if (name == "--script") return o.script = value, "";
-  if (name == "--terminal-graphics" &&
-      Choice(value, {"auto", "kitty", "sixel", "iterm", "symbols"}))
-    return o.terminal.graphics = value, "";
-  if (name == "--audio-out") return o.audio_out = value, "";
-  if (name == "--opl-log") return c.opl_log = value, "";
-  if (name == "--scale") {
-    int n = std::atoi(value.c_str());
-    if (n < 1 || n > 16) return "--scale must be 1 to 16";
-    return o.sdl.scale = n, "";
-  }
-  if (name == "--scaling") {
-    auto mode = ScalingByName(value);
-    if (!mode) return "--scaling is sharp, integer or smooth";
-    return o.sdl.scaling = *mode, "";
-  }
-  if (name == "--drive") {
-    if (value.size() < 3 || value[1] != '=' || !std::isalpha(static_cast<unsigned char>(value[0])))
-      return "--drive needs LETTER=PATH, e.g. --drive=D=/srv/art";
-    std::error_code ec;
-    std::filesystem::path p = std::filesystem::canonical(value.substr(2), ec);
-    if (ec || !std::filesystem::is_directory(p, ec)) return "--drive=" + value + ": not a folder";
-    c.drives[std::toupper(static_cast<unsigned char>(value[0])) - 'A'] = p;
-    return "";
-  }
-  if (name == "--font-path") return c.font_path.emplace_back(value), "";
-  if (name == "--mod-quality" && Choice(value, {"authentic", "hifi"}))
-    return c.mod_hifi = value == "hifi", "";
-  if (name == "--adlib" && Choice(value, {"emulated", "none"}))
-    return c.adlib = value == "emulated", "";
-  if (name == "--soundblaster" && Choice(value, {"emulated", "none"}))
-    return c.soundblaster = value == "emulated", "";
-  if (name == "--vesa" && Choice(value, {"emulated", "none"}))
-    return c.vesa = value == "emulated", "";
-  if (name == "--adapter" && Choice(value, {"vga", "ega", "cga"})) {
-    c.adapter = value == "vga"   ? pc::Adapter::Vga
-                : value == "ega" ? pc::Adapter::Ega
-                                 : pc::Adapter::Cga;
-    return "";
-  }
-  return "bad value in " + arg;
-}
 
 void PrintHelp(const ProgramInfo& info) {
   std::printf(
@@ -175,7 +95,7 @@ bool ReadScript(const std::string& name, std::string& text) {
 }  // namespace
 
 int Main(int argc, char** argv, ProgramMain program, const ProgramInfo& info) {
-  Options o;
+  HostOptions o;
   pc::Config& c = o.machine;
   bool rest_is_program = false;
   for (int i = 1; i < argc; ++i) {
@@ -183,7 +103,7 @@ int Main(int argc, char** argv, ProgramMain program, const ProgramInfo& info) {
     if (!rest_is_program && a == "--") {
       rest_is_program = true;
     } else if (!rest_is_program && a.starts_with("--")) {
-      std::string err = ParseOption(a, o);
+      std::string err = ParseHostOption(a, o);
       if (!err.empty()) return Fail(info, kExitUsage, err + " (see --help)");
     } else {
       c.args.push_back(a);
@@ -225,7 +145,7 @@ int Main(int argc, char** argv, ProgramMain program, const ProgramInfo& info) {
     std::string text, error;
     if (!ReadScript(o.script, text))
       return Fail(info, kExitNoInput, "cannot read script " + o.script);
-    if (!ParseScript(text, lines, error)) return Fail(info, 65, error);
+    if (!ParseScript(text, lines, error)) return Fail(info, kExitDataErr, error);
   }
 
   pc::Machine machine(c);

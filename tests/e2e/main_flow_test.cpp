@@ -143,8 +143,9 @@ TEST(Headless, ScriptErrorsAndEndings) {
 
 TEST(HostOptions, MistakesExitWithTheUsageStatusAndOneLine) {
   e2e::Scratch pack;
-  for (const char* bad : {"--bogus", "--scale=0", "--scale", "--adlib=maybe",
-                          "--drive=Q=/nonexistent/x", "--drive=1=/", "--frontend=teletext"}) {
+  for (const char* bad :
+       {"--bogus", "--scale=0", "--scale", "--adlib=maybe", "--drive=Q=/nonexistent/x",
+        "--drive=1=/", "--frontend=teletext", "--scale=2x", "--scale=3.9", "--scale=4294967298"}) {
     auto r = e2e::RunQuillbeam({bad}, "wait 10\n", pack.path());
     EXPECT_EQ(r.status, 64) << bad;
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
