@@ -17,11 +17,16 @@ inline void GuardPlanes() {
                 pc::video::kPlaneBytes - kVisiblePlaneBytes);
 }
 
+// One comparison per plane: the canary is checked after every input.
 inline void CheckPlanes() {
+  static const auto* const kExpected = [] {
+    static std::uint8_t bytes[pc::video::kPlaneBytes - kVisiblePlaneBytes];
+    std::memset(bytes, kCanary, sizeof bytes);
+    return bytes;
+  }();
   for (int p = 0; p < 4; ++p) {
     const std::uint8_t* g = pc::video::Vram() + p * pc::video::kPlaneBytes + kVisiblePlaneBytes;
-    for (std::size_t i = 0; i < pc::video::kPlaneBytes - kVisiblePlaneBytes; ++i)
-      if (g[i] != kCanary) std::abort();
+    if (std::memcmp(g, kExpected, pc::video::kPlaneBytes - kVisiblePlaneBytes) != 0) std::abort();
   }
 }
 

@@ -1,21 +1,23 @@
 // Any bytes as a scene, framed and carried out on the real graphics surface:
 // no crash, no hang, memory bounded by the clipboard, and nothing written
 // beyond the visible part of the four planes.
+//
+// The machine, the driver and the fonts are set up once per process; each
+// input starts from the surface's defaults on a cleared screen.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 
 #include "fuzz/plane_guard.h"
 #include "pc/host.h"
 #include "pc/video.h"
 #include "rip/graph.h"
 #include "rip/rip_commands.h"
-#include "rip/rip_parser.h"
+#include "rip/rip_view.h"
 
 namespace {
 
-void StartSurface() {
+bool StartSurface() {
   pc::ResetMachine();
   graph::RegisterBGIdriver(graph::EgaVgaDriver());
   for (auto font : {graph::GothicFontImage(), graph::SansSerifFontImage(), graph::SmallFontImage(),
@@ -24,6 +26,15 @@ void StartSurface() {
   int driver = graph::VGA, mode = graph::VGAMed;
   graph::InitGraph(driver, mode, "");
   fuzz::GuardPlanes();
+  return true;
+}
+
+void NewScene() {
+  graph::GraphDefaults();
+  graph::GraphResult();
+  graph::ClearDevice();
+  pc::video::SetCursorPos(0, 0);
+  rip::EmptyClipboard();
 }
 
 void CheckSurface() {
@@ -34,25 +45,10 @@ void CheckSurface() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  StartSurface();
-  rip::EmptyClipboard();
-  rip::ResetRipReader();
-  for (std::size_t i = 0; i < size && data[i] != 26; ++i) {
-    std::uint8_t text = 0;
-    switch (rip::FeedRipChar(data[i], text)) {
-      case rip::RipStep::None:
-        break;
-      // The bell only costs time; a space keeps runs fast.
-      case rip::RipStep::Text:
-        pc::video::Teletype(text == 7 ? 32 : text, 15);
-        break;
-      case rip::RipStep::Command:
-        rip::ExecuteRipCommand(rip::ReadyCommand());
-        break;
-    }
-  }
-  if (!rip::CommandText().empty()) rip::ExecuteRipCommand(rip::CommandText());
+  static const bool started = StartSurface();
+  (void)started;
+  NewScene();
+  rip::DrawRipScene({data, size});
   CheckSurface();
-  graph::CloseGraph();
   return 0;
 }

@@ -1,6 +1,7 @@
 // Shapes of the graphics surface: lines, rectangles, bars, polygons, arcs,
 // ellipses and flood fill, all clipped to the clip box.
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -29,9 +30,10 @@ constexpr std::uint8_t kFillPatterns[12][8] = {
 
 // Bytes of a span on one row: set bits of `ink` take colour fg, the other
 // bits of `mask` colour bg.
-inline void SpanByte(int at, std::uint8_t mask, std::uint8_t ink, int fg, int bg) {
+inline void SpanByte(std::uint8_t* const planes[4], int at, std::uint8_t mask, std::uint8_t ink,
+                     int fg, int bg) {
   for (int p = 0; p < 4; ++p) {
-    std::uint8_t& b = Plane(p)[at];
+    std::uint8_t& b = planes[p][at];
     const std::uint8_t on =
         static_cast<std::uint8_t>(((fg >> p) & 1 ? ink : 0) | ((bg >> p) & 1 ? ~ink : 0));
     b = static_cast<std::uint8_t>((b & ~mask) | (on & mask));
@@ -58,10 +60,14 @@ void FillSpan(int ay, int ax1, int ax2) {
   const int b1 = ax1 >> 3, b2 = ax2 >> 3;
   const std::uint8_t m1 = 0xFF >> (ax1 & 7),
                      m2 = static_cast<std::uint8_t>(0xFF << (7 - (ax2 & 7)));
-  if (b1 == b2) return SpanByte(row + b1, m1 & m2, ink, fg, bg);
-  SpanByte(row + b1, m1, ink, fg, bg);
-  for (int b = b1 + 1; b < b2; ++b) SpanByte(row + b, 0xFF, ink, fg, bg);
-  SpanByte(row + b2, m2, ink, fg, bg);
+  std::uint8_t* const planes[4] = {Plane(0), Plane(1), Plane(2), Plane(3)};
+  if (b1 == b2) return SpanByte(planes, row + b1, m1 & m2, ink, fg, bg);
+  SpanByte(planes, row + b1, m1, ink, fg, bg);
+  for (int p = 0; p < 4; ++p) {  // whole bytes: the same value all along the row
+    const int on = ((fg >> p) & 1 ? ink : 0) | ((bg >> p) & 1 ? ~ink : 0);
+    if (b2 > b1 + 1) std::memset(planes[p] + row + b1 + 1, on & 0xFF, b2 - b1 - 1);
+  }
+  SpanByte(planes, row + b2, m2, ink, fg, bg);
 }
 
 namespace {
@@ -422,35 +428,116 @@ void Sector(int x, int y, int start, int end, int xr, int yr) {
 
 // --- flood fill ----------------------------------------------------------------------
 
+namespace {
+
+// The region of one fill. Pixels found inside are marked in a bit map of
+// the screen that stays cleared between fills, and the runs found are
+// kept, so the work is bounded by the region itself, not by the clip box.
+// Pixels are examined 64 at a time: a row of 80 bytes is ten words, bit 63
+// of a word its leftmost pixel.
+static_assert(internal::kBytesPerRow % 8 == 0);
+class FillRegion {
+ public:
+  explicit FillRegion(int border) {
+    for (int p = 0; p < 4; ++p) want_[p] = border & (1 << p) ? ~std::uint64_t{0} : 0;
+    if (inside_.empty()) inside_.assign(internal::kBytesPerRow * internal::kHeight, 0);
+  }
+  ~FillRegion() {
+    for (const Run& r : runs_) Mark(r, false);
+  }
+  bool Open(int x, int y) const { return OpenBits(x >> 6, y) >> (63 - (x & 63)) & 1; }
+  // The last pixel of the open run from the open pixel x, at most `limit`.
+  int RunEnd(int x, int y, int limit) const {
+    for (;;) {
+      const int w = x >> 6;
+      const std::uint64_t closed = ~OpenBits(w, y) & (~std::uint64_t{0} >> (x & 63));
+      if (closed) return std::min(limit, w * 64 + std::countl_zero(closed) - 1);
+      x = w * 64 + 64;
+      if (x > limit) return limit;
+    }
+  }
+  // The first pixel of the open run that ends at the open pixel x, at least `limit`.
+  int RunStart(int x, int y, int limit) const {
+    for (;;) {
+      const int w = x >> 6;
+      const std::uint64_t closed = ~OpenBits(w, y) & (~std::uint64_t{0} << (63 - (x & 63)));
+      if (closed) return std::max(limit, w * 64 + 64 - std::countr_zero(closed));
+      x = w * 64 - 1;
+      if (x < limit) return limit;
+    }
+  }
+  // The first open pixel from x to `limit`, or -1.
+  int NextOpen(int x, int y, int limit) const {
+    while (x <= limit) {
+      const int w = x >> 6;
+      const std::uint64_t open = OpenBits(w, y) & (~std::uint64_t{0} >> (x & 63));
+      if (open) {
+        const int at = w * 64 + std::countl_zero(open);
+        return at <= limit ? at : -1;
+      }
+      x = w * 64 + 64;
+    }
+    return -1;
+  }
+  void Take(int y, int l, int r) {
+    runs_.push_back({y, l, r});
+    Mark(runs_.back(), true);
+  }
+  // The fill pattern over the region, once it is known: painted pixels
+  // never change what counts as inside.
+  void Paint() const {
+    for (const Run& r : runs_) internal::FillSpan(r.y, r.l, r.r);
+  }
+
+ private:
+  struct Run {
+    int y, l, r;
+  };
+  static std::uint64_t Load(const std::uint8_t* p) {
+    std::uint64_t v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+  }
+  // Pixels of word w on row y that are not the border colour and not taken.
+  std::uint64_t OpenBits(int w, int y) const {
+    const std::size_t at = static_cast<std::size_t>(y) * internal::kBytesPerRow + w * 8;
+    const std::uint8_t* v = vram_ + at;
+    constexpr std::size_t kPlane = pc::video::kPlaneBytes;
+    const std::uint64_t differs = (Load(v) ^ want_[0]) | (Load(v + kPlane) ^ want_[1]) |
+                                  (Load(v + 2 * kPlane) ^ want_[2]) |
+                                  (Load(v + 3 * kPlane) ^ want_[3]);
+    const std::uint64_t open = differs & ~Load(inside_.data() + at);
+    return std::endian::native == std::endian::little ? __builtin_bswap64(open) : open;
+  }
+  static void Mark(const Run& r, bool on) {
+    std::uint8_t* row = &inside_[r.y * internal::kBytesPerRow];
+    const int b1 = r.l >> 3, b2 = r.r >> 3;
+    const std::uint8_t m1 = 0xFF >> (r.l & 7),
+                       m2 = static_cast<std::uint8_t>(0xFF << (7 - (r.r & 7)));
+    auto set = [&](int b, std::uint8_t bits) {
+      row[b] = static_cast<std::uint8_t>(on ? row[b] | bits : row[b] & ~bits);
+    };
+    if (b1 == b2) return set(b1, m1 & m2);
+    set(b1, m1);
+    if (b2 > b1 + 1) std::memset(row + b1 + 1, on ? 0xFF : 0, b2 - b1 - 1);
+    set(b2, m2);
+  }
+  static inline std::vector<std::uint8_t> inside_;
+  const std::uint8_t* vram_ = pc::video::Vram();  // the four planes, one after another
+  std::uint64_t want_[4];
+  std::vector<Run> runs_;
+};
+
+}  // namespace
+
 void FloodFill(int x, int y, int border) {
-  using internal::kHeight;
-  using internal::kWidth;
   const internal::State& s = S();
   const long sx = static_cast<long>(x) + s.view.x1, sy = static_cast<long>(y) + s.view.y1;
   if (sx < s.cx1 || sx > s.cx2 || sy < s.cy1 || sy > s.cy2) return;
   border &= 15;
   if (internal::Get(static_cast<int>(sx), static_cast<int>(sy)) == border) return;
 
-  // First the region, marked in a map made from the screen as it is; then
-  // the pattern over it, so painted pixels never change what is inside.
-  // Map: 0 open, 1 border, 2 inside.
-  static std::vector<std::uint8_t> map;
-  map.assign(kWidth * kHeight, 0);
-  const std::uint8_t want[4] = {static_cast<std::uint8_t>(border & 1 ? 0xFF : 0),
-                                static_cast<std::uint8_t>(border & 2 ? 0xFF : 0),
-                                static_cast<std::uint8_t>(border & 4 ? 0xFF : 0),
-                                static_cast<std::uint8_t>(border & 8 ? 0xFF : 0)};
-  for (int py = s.cy1; py <= s.cy2; ++py)
-    for (int b = s.cx1 >> 3; b <= s.cx2 >> 3; ++b) {
-      const int at = py * internal::kBytesPerRow + b;
-      std::uint8_t match = 0xFF;
-      for (int p = 0; p < 4; ++p)
-        match &= static_cast<std::uint8_t>(~(internal::Plane(p)[at] ^ want[p]));
-      if (!match) continue;
-      for (int i = 0; i < 8; ++i)
-        if (match & (0x80 >> i)) map[py * kWidth + b * 8 + i] = 1;
-    }
-  auto open = [&](int px, int py) { return map[py * kWidth + px] == 0; };
+  FillRegion region(border);
   // A bounded work list of seeds, one per run of open pixels. The fill
   // steps up or down only off the clip box's edge columns: a one-pixel gap
   // between an outline and the screen's edge does not let it through, as
@@ -460,38 +547,27 @@ void FloodFill(int x, int y, int border) {
   seeds.reserve(256);
   seeds.push_back({static_cast<int>(sx), static_cast<int>(sy)});
   bool exhausted = false;
-  while (!seeds.empty()) {
+  while (!seeds.empty() && !exhausted) {
     const PointType p = seeds.back();
     seeds.pop_back();
-    if (!open(p.x, p.y)) continue;
-    int l = p.x, r = p.x;
-    while (l > s.cx1 && open(l - 1, p.y)) --l;
-    while (r < s.cx2 && open(r + 1, p.y)) ++r;
-    std::memset(&map[p.y * kWidth + l], 2, r - l + 1);
+    if (!region.Open(p.x, p.y)) continue;
+    const int l = region.RunStart(p.x, p.y, s.cx1), r = region.RunEnd(p.x, p.y, s.cx2);
+    region.Take(p.y, l, r);
     for (int ny : {p.y - 1, p.y + 1}) {
       if (ny < s.cy1 || ny > s.cy2) continue;
-      for (int nx = l; nx <= r; ++nx) {
-        if (!open(nx, ny) || nx == s.cx1 || nx == s.cx2) continue;
+      for (int nx = region.NextOpen(l, ny, r); nx >= 0 && !exhausted;
+           nx = nx < r ? region.NextOpen(nx + 1, ny, r) : -1) {
+        if (nx == s.cx1 || nx == s.cx2) continue;
         if (seeds.size() >= kMaxSeeds) {
           exhausted = true;
-          break;
+        } else {
+          seeds.push_back({nx, ny});
+          nx = region.RunEnd(nx, ny, r);
         }
-        seeds.push_back({nx, ny});
-        while (nx < r && open(nx + 1, ny)) ++nx;
       }
     }
-    if (exhausted) break;
   }
-  for (int py = s.cy1; py <= s.cy2; ++py) {
-    const std::uint8_t* row = &map[py * kWidth];
-    for (int px = s.cx1; px <= s.cx2; ++px) {
-      if (row[px] != 2) continue;
-      int end = px;
-      while (end < s.cx2 && row[end + 1] == 2) ++end;
-      internal::FillSpan(py, px, end);
-      px = end;
-    }
-  }
+  region.Paint();
   if (exhausted) internal::Fail(grNoFloodMem);
 }
 

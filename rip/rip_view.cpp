@@ -144,4 +144,23 @@ void ViewRipFile(const std::string& name) {
   FinishRipScene();
 }
 
+void DrawRipScene(std::span<const std::uint8_t> scene) {
+  ResetRipReader();
+  for (std::uint8_t ch : scene) {
+    if (ch == 26) break;
+    std::uint8_t text = 0;
+    switch (FeedRipChar(ch, text)) {
+      case RipStep::None:
+        break;
+      case RipStep::Text:
+        pc::video::Teletype(text == 7 ? 32 : text, 15);
+        break;
+      case RipStep::Command:
+        ExecuteRipCommand(ReadyCommand());
+        break;
+    }
+  }
+  if (!CommandText().empty()) ExecuteRipCommand(CommandText());
+}
+
 }  // namespace rip
