@@ -93,14 +93,17 @@ unsigned ReadColourTable(std::uint8_t flags, std::array<std::uint8_t, 768>& tabl
   return count;
 }
 
-// Size of the next non-empty sub-block, or 0 when the data has ended.
+// Size of the next non-empty sub-block, or 0 when the data has ended. A
+// long run of empty sub-blocks ends the data too: no encoder writes one,
+// and a file of nothing but zeros would otherwise be read to its end.
 unsigned ReadSubBlock() {
-  for (;;) {
+  for (unsigned empty = 0; empty < kMaxEmptySubBlocks; ++empty) {
     const int n = ReadByte();
     if (n < 0) return 0;
     if (n > 0) return static_cast<unsigned>(n);
     GifErrorCode = kErrNoSubBlock;  // an empty sub-block while codes are still needed
   }
+  return 0;
 }
 
 // Where the next row goes; interlaced rows in the four passes of the GIF

@@ -64,6 +64,10 @@ const GifHeader& ReadGifHeader();
 // row to `sink`. Returns the error code of the decode (GifError).
 std::uint8_t DecodeImage(const RowSink& sink);
 
+// A run of this many empty sub-blocks while codes are still needed counts
+// as the end of the data (error kErrNoSubBlock).
+constexpr unsigned kMaxEmptySubBlocks = 256;
+
 // The widest row a GIF can describe; every row is handed over whole.
 constexpr unsigned kMaxWidth = 65535;
 

@@ -263,6 +263,24 @@ TEST(GifDecoder, TruncatedAndUnendedData) {
   EXPECT_EQ(d.pixels, p.pixels);
 }
 
+// Data that go on as empty sub-blocks for ever (a file of zeros) end the
+// decode after a bounded run of them, with error 5, a few hundred bytes on.
+TEST(GifDecoder, AnEndlessRunOfEmptySubBlocksEndsTheData) {
+  struct Zeros {
+    std::size_t given = 0;
+    static std::size_t Read(void* ctx, std::uint8_t* dst, std::size_t n) {
+      auto* z = static_cast<Zeros*>(ctx);
+      std::fill(dst, dst + n, 0);
+      if (z->given == 0) dst[0] = 2;  // the minimum code size, then nothing but zeros
+      z->given += n;
+      return n;
+    }
+  } zeros;
+  StartGif(Source{Zeros::Read, &zeros});
+  EXPECT_EQ(DecodeImage(RowSink{}), kErrNoSubBlock);
+  EXPECT_LE(zeros.given, 16384u * 2);
+}
+
 TEST(GifDecoder, ZeroAndHugeSizes) {
   // Width 0: nothing is drawn; width 65535: rows are handed over whole.
   Picture p = MakePicture(8, 8, 4, Noise);

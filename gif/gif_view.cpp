@@ -107,9 +107,13 @@ void SetupGifDisplay(const GifHeader& header) {
 
 // --- the picture file -----------------------------------------------------------
 int PictureFile = -1;
+std::uint32_t PictureLimit = kPictureLimit, PictureLeft = 0;
 
 std::size_t ReadPicture(void*, std::uint8_t* dst, std::size_t n) {
-  return pc::dos::Read(PictureFile, dst, static_cast<std::uint32_t>(n)).value_or(0);
+  const auto want = static_cast<std::uint32_t>(std::min<std::size_t>(n, PictureLeft));
+  const std::uint32_t got = want ? pc::dos::Read(PictureFile, dst, want).value_or(0) : 0;
+  PictureLeft -= got;
+  return got;
 }
 
 // A name without a dot is tried as given first, then with ".gif".
@@ -118,6 +122,7 @@ void OpenGif(const std::string& name) {
   if (!file && name.find('.') == std::string::npos) file = pc::dos::Open(name + ".gif");
   if (!file) pc::Exit(1);
   PictureFile = *file;
+  PictureLeft = PictureLimit;
 }
 
 void CloseGif() {
@@ -142,6 +147,7 @@ void Click(std::uint8_t error) {
 }  // namespace
 
 void SetMusicOn(bool on) { MusicOn = on; }
+void SetPictureLimit(std::uint32_t bytes) { PictureLimit = bytes ? bytes : kPictureLimit; }
 
 void ViewGifFile(const std::string& name) {
   PollMusic();

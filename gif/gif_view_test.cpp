@@ -138,6 +138,30 @@ TEST(GifView, ClosingClickTellsSuccessOrFailure) {
   }
 }
 
+// A picture file is read only up to the limit: a stream that reaches its
+// end code only after a long run of clear codes fails there.
+TEST(GifView, ReadingStopsAtThePictureLimit) {
+  Picture p = MakePicture(2, 1, 4, [](unsigned, unsigned) { return 1u; });
+  p.min_code_size = 2;
+  p.codes = std::vector<unsigned>(20000, 4);  // clear codes, three bits each
+  p.codes->insert(p.codes->end(), {1, 1, 5});
+  const Bytes file = test::WriteGif(p);
+  ASSERT_GT(file.size(), 7000u);
+  for (const auto& [limit, hz] : {std::pair{0u, 200u}, std::pair{4096u, 1100u}}) {
+    SCOPED_TRACE(limit);
+    SetPictureLimit(limit);
+    ViewerMachine m;
+    m.Put("PIC.GIF", file);
+    m.Key(1000, kEsc);
+    EXPECT_EQ(m.Run([] { ViewGifFile("PIC.GIF"); }), 0);
+    std::vector<unsigned> tones;
+    for (const auto& c : pc::speaker::Changes())
+      if (c.hz) tones.push_back(c.hz);
+    EXPECT_EQ(tones, std::vector<unsigned>{hz});
+  }
+  SetPictureLimit(0);
+}
+
 TEST(GifView, SmallAndOversizedPictures) {
   struct Case {
     const char* name;

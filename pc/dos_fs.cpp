@@ -421,11 +421,21 @@ void Init() {
     return;
   }
   Location loc;
-  if (!Express(current_drive, rest, loc))
+  bool whole = Express(current_drive, rest, loc);
+  // A folder that cannot be listed and entered cannot be current either.
+  while (!loc.host.empty() && access(HostDir(loc).c_str(), R_OK | X_OK) != 0) {
+    loc.host.pop_back();
+    loc.dos.pop_back();
+    whole = false;
+  }
+  if (!whole) {
+    const std::string program = cfg.program_path.filename().string();
     std::fprintf(stderr,
-                 "warning: the working directory %s is hidden, unreadable or deeper than a DOS "
-                 "path of %zu characters allows; starting in %s\n",
-                 cwd.c_str(), kMaxDosPath, DosPath(current_drive, loc.dos).c_str());
+                 "%s%swarning: the working directory %s is hidden, unreadable or deeper than a "
+                 "DOS path of %zu characters allows; starting in %s\n",
+                 program.c_str(), program.empty() ? "" : ": ", cwd.c_str(), kMaxDosPath,
+                 DosPath(current_drive, loc.dos).c_str());
+  }
   drives[current_drive].host_dirs = std::move(loc.host);
   drives[current_drive].dos_dirs = std::move(loc.dos);
 }

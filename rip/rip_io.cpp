@@ -1,5 +1,6 @@
 #include "rip/rip_io.h"
 
+#include <algorithm>
 #include <string>
 
 #include "pc/dos.h"
@@ -13,6 +14,7 @@ int Scene = -1;
 std::uint8_t Buffer[128];
 std::uint32_t Filled = 0, At = 0;
 bool AtEnd = false;
+std::uint32_t Taken = 0, Limit = kSceneLimit;
 
 }  // namespace
 
@@ -20,9 +22,12 @@ void ReportRunError(pc::dos::Error error) {
   console::WriteLn("Runtime error " + std::to_string(pc::dos::Number(error)));
 }
 
+void SetSceneLimit(std::uint32_t bytes) { Limit = bytes ? bytes : kSceneLimit; }
+std::uint32_t SceneBytesRead() { return Taken; }
+
 void OpenSceneFile(const std::string& name) {
   Scene = pc::dos::Check(pc::dos::Open(name), ReportRunError);
-  Filled = At = 0;
+  Filled = At = Taken = 0;
   AtEnd = false;
 }
 
@@ -32,7 +37,9 @@ namespace {
 bool FillBuffer() {
   if (At < Filled) return true;
   if (AtEnd) return false;
-  Filled = pc::dos::Check(pc::dos::Read(Scene, Buffer, sizeof Buffer), ReportRunError);
+  const std::uint32_t want = std::min<std::uint32_t>(sizeof Buffer, Limit - Taken);
+  Filled = want ? pc::dos::Check(pc::dos::Read(Scene, Buffer, want), ReportRunError) : 0;
+  Taken += Filled;
   At = 0;
   AtEnd = Filled == 0;
   return !AtEnd;
@@ -66,8 +73,12 @@ bool ReadWholeFile(const std::string& name, std::uint32_t limit, std::vector<std
     for (std::uint32_t got = 0; got < size;) {
       const std::uint32_t n =
           pc::dos::Check(pc::dos::Read(file, out.data() + got, size - got), ReportRunError);
-      // Shorter than its size: a read past the end.
-      if (n == 0) pc::dos::RunError(pc::dos::Error::kDiskRead, ReportRunError);
+      // A file that holds less than its size says (as files under /sys do)
+      // is taken as it is, like a truncated file.
+      if (n == 0) {
+        out.resize(got);
+        break;
+      }
       got += n;
     }
   }

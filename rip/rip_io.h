@@ -13,6 +13,14 @@ namespace rip {
 // program (pc::dos::Check).
 void ReportRunError(pc::dos::Error error);
 
+// A scene is read at most this far; the rest of a larger file is ignored,
+// as if the data ended there (16 MiB: a hundred times the largest scenes).
+constexpr std::uint32_t kSceneLimit = 16u << 20;
+// For tests: a lower limit for the scenes opened from now on (0: kSceneLimit).
+void SetSceneLimit(std::uint32_t bytes);
+// The bytes of the scene file taken so far.
+std::uint32_t SceneBytesRead();
+
 // Opens the scene file; a failure is fatal.
 void OpenSceneFile(const std::string& name);
 // The next character of the scene; 26 past the end of the data.

@@ -111,6 +111,19 @@ void FinishRipScene() {
   PollMusic();
 }
 
+// A long scene is read with an eye on the keyboard: every 64 KiB, a key
+// poll (which lets the machine run to its next event) and Esc stops the
+// reading. Other keys are dropped, as the end-of-scene wait drops them.
+constexpr std::uint32_t kKeyCheckBytes = 65536;
+
+bool EscWhileReading(std::uint32_t& next_check) {
+  if (SceneBytesRead() < next_check) return false;
+  next_check = SceneBytesRead() + kKeyCheckBytes;
+  while (console::KeyPressed())
+    if (console::ReadKey() == 27) return true;
+  return false;
+}
+
 }  // namespace
 
 void SetMusicOn(bool on) { MusicOn = on; }
@@ -119,6 +132,7 @@ void ViewRipFile(const std::string& name) {
   PollMusic();
   OpenRipScene(name.substr(0, 255));
   PollMusic();
+  std::uint32_t next_key_check = kKeyCheckBytes;
   do {
     PollMusic();
     std::uint8_t text = 0;
@@ -137,7 +151,7 @@ void ViewRipFile(const std::string& name) {
         break;
     }
     if (line_end) PollMusic();
-  } while (!SceneEnded());
+  } while (!SceneEnded() && !EscWhileReading(next_key_check));
   CloseSceneFile();
   PollMusic();
   if (!CommandText().empty()) ExecuteRipCommand(CommandText());

@@ -20,6 +20,7 @@
 #include "pc/testing.h"
 #include "pc/video.h"
 #include "rip/rip_commands.h"
+#include "rip/rip_io.h"
 #include "shell/console.h"
 
 namespace rip {
@@ -76,8 +77,8 @@ class Scene : public ::testing::Test {
     std::ofstream(dir_ / name, std::ios::binary) << bytes;
   }
   // Shows `scene` as SCENE.RIP (or opens `name`); the screen at 1 s (the
-  // mode set takes a while), Esc at 1.1 s; extra keys at 0.5 s. Returns the exit status (0 when the
-  // viewer returned).
+  // mode set takes a while), Esc at 1.1 s; extra keys at extra_keys_at_ms_. Returns the exit status
+  // (0 when the viewer returned).
   int Show(const std::string& scene, const std::string& name = "SCENE.RIP") {
     if (!scene.empty() || name == "SCENE.RIP") Put("SCENE.RIP", scene);
     pc::testing::Machine m(5000);
@@ -88,7 +89,7 @@ class Scene : public ::testing::Test {
        mode_ = pc::video::Mode();
        palette_ = pc::video::AttributePalette();
      }).Key(1100, kEsc);
-    for (const pc::kbd::Key& k : extra_keys_) m.Key(500, k);
+    for (const pc::kbd::Key& k : extra_keys_) m.Key(extra_keys_at_ms_, k);
     const int status = m.Run([&] { ViewRipFile(name); });
     ended_ms_ = static_cast<double>(pc::Now()) / 1000;
     return status;
@@ -99,6 +100,7 @@ class Scene : public ::testing::Test {
   std::array<std::uint8_t, 16> palette_{};
   double ended_ms_ = 0;
   std::vector<pc::kbd::Key> extra_keys_;
+  double extra_keys_at_ms_ = 500;
 };
 
 // An 8x2 icon of colour 14 (planes 3, 2 and 1 set, plane 0 clear).
@@ -409,6 +411,40 @@ TEST_F(Scene, CtrlZEndsTheScene) {
   ASSERT_EQ(Show(std::string("\x1a!|L2S2S2S2S")), 0);
   EXPECT_GT(Count(shown_, 0, 0, 7, 13, 15), 0);
   EXPECT_EQ(Count(shown_, 8, 0, W - 1, H - 1, 15), 0);
+}
+
+// A scene ends at the reading limit as at the end of its data: a line behind
+// a long command is drawn only when the limit lies beyond it.
+TEST_F(Scene, ReadingStopsAtTheSceneLimit) {
+  const std::string scene = "!|" + std::string(5000, 'x') + "|L0A0A0A0A";
+  struct Case {
+    std::uint32_t limit;
+    int pixel;
+  };
+  for (const Case c : {Case{0, 15}, Case{6000, 15}, Case{4096, 0}}) {
+    SCOPED_TRACE(c.limit);
+    SetSceneLimit(c.limit);
+    ASSERT_EQ(Show(scene), 0);
+    EXPECT_EQ(Px(shown_, 10, 10), c.pixel);
+  }
+  SetSceneLimit(0);
+}
+
+// Esc typed while a long scene is read stops the reading at the next key
+// check; the scene then waits for Esc as at its end.
+TEST_F(Scene, EscStopsTheReadingOfALongScene) {
+  const std::string scene = "!|" + std::string(200000, 'x') + "|L0A0A0A0A";
+  extra_keys_at_ms_ = 0;
+  extra_keys_ = {kEsc};
+  ASSERT_EQ(Show(scene), 0);
+  EXPECT_EQ(mode_, pc::video::kModeEga);
+  EXPECT_EQ(Px(shown_, 10, 10), 0);
+  EXPECT_LT(SceneBytesRead(), 70000u);
+  EXPECT_GE(ended_ms_, 1100);  // the second Esc ended the wait
+  // Without a key the whole scene is read.
+  extra_keys_.clear();
+  ASSERT_EQ(Show(scene), 0);
+  EXPECT_EQ(Px(shown_, 10, 10), 15);
 }
 
 TEST_F(Scene, OnlyEscEndsTheScene) {

@@ -89,7 +89,20 @@ void ScanDrives() {
     Append(std::string_view(name, 2), "Drive", "");
     ScanPoll();
   }
-  pc::dos::Check(pc::dos::ChangeDirectory(here));
+  EnterNearest(here);
+}
+
+void EnterNearest(std::string dir) {
+  for (;;) {
+    const pc::dos::Error error = pc::dos::ChangeDirectory(dir);
+    if (error == pc::dos::Error::kNone) return;
+    const std::size_t cut = dir.find_last_of('\\');
+    const bool gone =
+        error == pc::dos::Error::kPathNotFound || error == pc::dos::Error::kAccessDenied;
+    if (!gone) pc::dos::Check(error);
+    if (cut == std::string::npos || dir.size() <= 3) return;  // the scans find nothing there
+    dir.resize(cut < 3 ? 3 : cut);                            // "C:\ART\PACK" -> "C:\ART" -> "C:\"
+  }
 }
 
 void ScanDirectories() {
@@ -131,9 +144,10 @@ FileInfo ReadSauce(const std::string& name) {
   if (size > 128) {
     pc::dos::Check(pc::dos::Seek(handle, size - 128));
     char record[128];
-    if (pc::dos::Check(pc::dos::Read(handle, record, sizeof record)) != sizeof record)
-      pc::dos::RunError(pc::dos::Error::kDiskRead);
-    if (std::string_view(record, 5) == "SAUCE") {
+    // A file that holds less than its size says (as files under /sys do)
+    // has no whole record, so no SAUCE texts.
+    const std::uint32_t got = pc::dos::Check(pc::dos::Read(handle, record, sizeof record));
+    if (got == sizeof record && std::string_view(record, 5) == "SAUCE") {
       info.description.assign(record + 7, 35);
       info.author.assign(record + 42, 20);
     }

@@ -66,7 +66,14 @@ extern char LastDrive;
 // own music polls then.
 extern bool DriveSwitching;
 
+// Ends with the current drive and directory as they were (drive scans select
+// every drive on the way).
 void ScanDrives();
+// Makes `dir` (a full DOS path) current, or, when it is gone or locked (a
+// host folder deleted while it was shown), its nearest ancestor that can be
+// entered; when not even the drive's root can be, the directory stays as it
+// was and the scans find nothing in it.
+void EnterNearest(std::string dir);
 void ScanDirectories();
 void ScanFiles();
 

@@ -36,10 +36,10 @@ void OpenDrive(const FileEntry& e, int& cursorEntry, int& cursorRow) {
   const int d = e.name[0] - 'A';
   if (d <= 1) {
     if (FloppyReady(d)) static_cast<void>(pc::dos::ChangeDirectory(e.name));
-  } else if (pc::dos::ChangeDirectory(e.name) == pc::dos::Error::kNone &&
-             DriveDirectory(d) == " ") {
+  } else if (pc::dos::ChangeDirectory(e.name) == pc::dos::Error::kNone) {
+    EnterNearest(CurrentDirectory());  // its folder may have gone since it was left
     // The drive's own directory as the user left it, restored at exit.
-    DriveDirectory(d) = CurrentDirectory();
+    if (DriveDirectory(d) == " ") DriveDirectory(d) = CurrentDirectory();
   }
   ScanDirectories();
   ScanFiles();

@@ -80,6 +80,33 @@ TEST_F(OpenEntryTest, DirectoryThatVanishedRebuildsTheListInPlace) {
   EXPECT_TRUE(Listed(".."));
 }
 
+// The folder on show (or a drive's remembered one) deleted meanwhile: Enter
+// rebuilds the list at its nearest ancestor instead of ending the program.
+TEST_F(OpenEntryTest, AFolderDeletedWhileShownGivesWayToItsNearestAncestor) {
+  struct Case {
+    const char* entry;
+    const char* deleted;
+    const char* now_in;
+  } cases[] = {
+      {"SUB", "c/art", "C:\\"},
+      {"C:", "c/art", "C:\\"},
+      {"Z:", "z/deep", "Z:\\"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.entry);
+    for (const char* dir : {"c/art/sub", "z/deep"}) fs::create_directories(root_ / dir);
+    for (int d = 2; d < 26; ++d) shell::DriveDirectory(d) = " ";
+    Boot();
+    ASSERT_EQ(pc::dos::ChangeDirectory("Z:\\DEEP"), pc::dos::Error::kNone);
+    ASSERT_EQ(pc::dos::ChangeDirectory("C:\\ART"), pc::dos::Error::kNone);
+    shell::RebuildList();
+    fs::remove_all(root_ / c.deleted);
+    EXPECT_EQ(Enter(c.entry), 0);
+    EXPECT_EQ(Current(), c.now_in);
+    EXPECT_TRUE(Listed("Z:"));
+  }
+}
+
 TEST_F(OpenEntryTest, DrivesAndTheirFirstDirectories) {
   Boot();
   ASSERT_EQ(pc::dos::ChangeDirectory("Z:\\DEEP"), pc::dos::Error::kNone);

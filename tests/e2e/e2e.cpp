@@ -1,5 +1,6 @@
 #include "e2e.h"
 
+#include <grp.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -53,14 +54,19 @@ std::vector<std::int16_t> WavSamples(const std::string& wav) {
 }
 
 Result Run(const std::string& exe, const std::vector<std::string>& args,
-           const std::string& script_text, const fs::path& cwd) {
+           const std::string& script_text, const fs::path& cwd, bool unprivileged) {
   Scratch io;
   fs::path script = io.Write("script.txt", script_text), out = io / "out.txt", err = io / "err.txt";
+  const bool drop = unprivileged && geteuid() == 0;
+  if (drop) fs::permissions(io.path(), fs::perms::all);
   pid_t pid = fork();
   if (pid == 0) {
     if (chdir(cwd.c_str()) != 0) _exit(127);
     std::freopen(out.c_str(), "w", stdout);
     std::freopen(err.c_str(), "w", stderr);
+    constexpr gid_t kNobody = 65534;
+    if (drop && (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0))
+      _exit(126);
     std::vector<std::string> all{exe, "--script=" + script.string()};
     all.insert(all.end(), args.begin(), args.end());
     std::vector<char*> argv;

@@ -33,8 +33,10 @@ class Scratch {
 };
 
 // Runs `exe` with `args` plus --script=<file with script_text>, in `cwd`.
+// With `unprivileged`, a run as root drops to the user nobody first, so that
+// file permissions hold (the script's folder is opened up for it).
 Result Run(const std::string& exe, const std::vector<std::string>& args,
-           const std::string& script_text, const fs::path& cwd);
+           const std::string& script_text, const fs::path& cwd, bool unprivileged = false);
 Result RunQuillbeam(const std::vector<std::string>& args, const std::string& script_text,
                     const fs::path& cwd);
 
