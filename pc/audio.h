@@ -17,8 +17,12 @@ using Render = void (*)(std::int32_t* out, std::size_t frames);
 
 // Registers a source for the life of the process (call once per device).
 void AddSource(Render render);
-// Renders every source up to the current virtual time.
+// Renders every source up to the current virtual time and hands the samples
+// to the host. Every device calls it before it changes what it sounds like,
+// so each change takes effect at the sample of its virtual time.
 void Sync();
+// Power-on: nothing rendered yet (the sources stay registered).
+void Reset();
 // Sample frame index of a virtual time.
 constexpr std::uint64_t FrameOf(Micros t) { return t * kRate / kMicrosPerSecond; }
 

@@ -16,55 +16,53 @@
 
 namespace pc {
 
-namespace audio {
-void ResetClock();
-}
-namespace speaker {
-void Reset();
-}
-
 namespace {
-
-Micros now_us = 0;
-Host* host = nullptr;
-std::uint64_t next_capture = 0;  // frame whose retrace end fires next
-std::uint64_t next_tick = 1;
-TickHandler tick_handler = nullptr;
-video::Frame frame;
 
 struct Device {
   DeviceEvent ev;
   Micros due;
 };
-std::vector<Device> devices;
+
+struct State {
+  Micros now_us = 0;
+  std::uint64_t next_capture = 0;  // frame whose retrace end fires next
+  std::uint64_t next_tick = 1;
+  TickHandler tick_handler = nullptr;
+  video::Frame frame;
+  std::vector<Device> devices;
+};
+State state;
+// The frontend's attachment, not machine state: a reset keeps it.
+Host* host = nullptr;
 
 Micros CaptureTime(std::uint64_t n) { return FrameStart(n) + kRetraceLength; }
 
 Micros NextDeviceDue() {
   Micros best = ~Micros{0};
-  for (const auto& d : devices) best = std::min(best, d.due);
+  for (const auto& d : state.devices) best = std::min(best, d.due);
   return best;
 }
 
 // Fires everything due at now_us, in time order of their due times.
 void FireDue() {
   for (;;) {
-    Micros cap = CaptureTime(next_capture), tick = TickTime(next_tick), dev = NextDeviceDue();
+    Micros cap = CaptureTime(state.next_capture), tick = TickTime(state.next_tick),
+           dev = NextDeviceDue();
     Micros first = std::min({cap, tick, dev});
-    if (first > now_us) return;
+    if (first > state.now_us) return;
     if (first == cap) {
-      video::CaptureFrame(frame, next_capture);
-      ++next_capture;
-      if (host) host->OnFrame(frame);
+      video::CaptureFrame(state.frame, state.next_capture);
+      ++state.next_capture;
+      if (host) host->OnFrame(state.frame);
     } else if (first == tick) {
-      ++next_tick;
-      if (tick_handler) tick_handler();
+      ++state.next_tick;
+      if (state.tick_handler) state.tick_handler();
     } else {
-      for (std::size_t i = 0; i < devices.size(); ++i) {
-        if (devices[i].due != dev) continue;
-        DeviceEvent ev = devices[i].ev;
-        devices.erase(devices.begin() + static_cast<long>(i));
-        if (Micros again = ev(now_us)) ScheduleDevice(ev, again);
+      for (std::size_t i = 0; i < state.devices.size(); ++i) {
+        if (state.devices[i].due != dev) continue;
+        DeviceEvent ev = state.devices[i].ev;
+        state.devices.erase(state.devices.begin() + static_cast<long>(i));
+        if (Micros again = ev(state.now_us)) ScheduleDevice(ev, again);
         break;
       }
     }
@@ -78,7 +76,7 @@ Config& config() {
   return c;
 }
 
-Micros Now() { return now_us; }
+Micros Now() { return state.now_us; }
 
 void SetHost(Host* h) { host = h; }
 Host* CurrentHost() { return host; }
@@ -86,57 +84,55 @@ Host* CurrentHost() { return host; }
 // The start of a retrace is an event too: a loop that polls the keyboard and
 // then waits for the retrace must find it still under way.
 Micros NextEvent() {
-  Micros retrace = FrameStart(FrameAt(now_us) + 1);
-  return std::min({retrace, CaptureTime(next_capture), TickTime(next_tick), NextDeviceDue()});
+  Micros retrace = FrameStart(FrameAt(state.now_us) + 1);
+  return std::min(
+      {retrace, CaptureTime(state.next_capture), TickTime(state.next_tick), NextDeviceDue()});
 }
 
 void RunUntil(Micros t, bool wake_on_key) {
-  while (now_us < t) {
+  while (state.now_us < t) {
     if (wake_on_key && kbd::HasKey()) return;
     Micros target = std::min(t, NextEvent());
-    if (host) target = std::max(now_us + 1, std::min(target, host->Limit(now_us, target)));
-    now_us = target;
+    if (host)
+      target = std::max(state.now_us + 1, std::min(target, host->Limit(state.now_us, target)));
+    state.now_us = target;
     FireDue();
     audio::Sync();
-    if (host) host->Sync(now_us);
+    if (host) host->Sync(state.now_us);
   }
 }
 
-void DelayMs(unsigned ms) { RunUntil(now_us + Micros{ms} * 1000); }
+void DelayMs(unsigned ms) { RunUntil(state.now_us + Micros{ms} * 1000); }
 
 void IdleToNextEvent() { RunUntil(NextEvent(), true); }
 
 TickHandler SetTickHandler(TickHandler handler) {
-  TickHandler old = tick_handler;
-  tick_handler = handler;
+  TickHandler old = state.tick_handler;
+  state.tick_handler = handler;
   return old;
 }
-TickHandler GetTickHandler() { return tick_handler; }
+TickHandler GetTickHandler() { return state.tick_handler; }
 
 void ScheduleDevice(DeviceEvent ev, Micros due) {
-  for (auto& d : devices)
+  for (auto& d : state.devices)
     if (d.ev == ev) {
       d.due = due;
       return;
     }
-  devices.push_back({ev, due});
+  state.devices.push_back({ev, due});
 }
 
 void Exit(int status) { throw ProgramEnded{status}; }
 
-const video::Frame& LastFrame() { return frame; }
+const video::Frame& LastFrame() { return state.frame; }
 
 void ResetMachine() {
-  now_us = 0;
-  next_capture = 0;
-  next_tick = 1;
-  tick_handler = nullptr;
-  devices.clear();
-  audio::ResetClock();
+  state = State{};
+  audio::Reset();
   speaker::Reset();
-  kbd::Clear();
+  kbd::Reset();
   video::Reset();
-  video::CaptureFrame(frame, 0);
+  video::CaptureFrame(state.frame, 0);
   dos::Init();
   opl::Init();
   sb::Init();

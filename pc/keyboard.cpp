@@ -6,26 +6,31 @@
 
 namespace pc::kbd {
 namespace {
-std::deque<Key> buffer;
-}
+
+struct State {
+  std::deque<Key> buffer;
+};
+State state;
+}  // namespace
 
 bool Push(Key k) {
-  if (buffer.size() >= kCapacity) return false;
-  buffer.push_back(k);
+  if (state.buffer.size() >= kCapacity) return false;
+  state.buffer.push_back(k);
   return true;
 }
-bool HasKey() { return !buffer.empty(); }
+bool HasKey() { return !state.buffer.empty(); }
 std::optional<Key> Peek() {
-  if (buffer.empty()) return std::nullopt;
-  return buffer.front();
+  if (state.buffer.empty()) return std::nullopt;
+  return state.buffer.front();
 }
 Key Read() {
-  while (buffer.empty()) IdleToNextEvent();
-  Key k = buffer.front();
-  buffer.pop_front();
+  while (state.buffer.empty()) IdleToNextEvent();
+  Key k = state.buffer.front();
+  state.buffer.pop_front();
   return k;
 }
-void Clear() { buffer.clear(); }
-int Count() { return static_cast<int>(buffer.size()); }
+void Clear() { state.buffer.clear(); }
+void Reset() { state = State{}; }
+int Count() { return static_cast<int>(state.buffer.size()); }
 
 }  // namespace pc::kbd

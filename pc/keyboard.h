@@ -36,7 +36,8 @@ bool HasKey();
 std::optional<Key> Peek();
 // Removes and returns the next key; blocks (advancing the clock) until one.
 Key Read();
-void Clear();
+void Clear();  // empties the buffer
+void Reset();  // power-on: an empty buffer
 int Count();
 
 }  // namespace pc::kbd

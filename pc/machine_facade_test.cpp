@@ -2,8 +2,11 @@
 // screen shows it.
 #include <gtest/gtest.h>
 
+#include "pc/keyboard.h"
 #include "pc/machine.h"
 #include "pc/ports.h"
+#include "pc/soundblaster.h"
+#include "pc/speaker.h"
 #include "pc/timer.h"
 #include "pc/video.h"
 
@@ -79,6 +82,55 @@ TEST(Machine, HostStopEndsTheRunWithoutAnExit) {
   EXPECT_FALSE(r.exited);
   EXPECT_EQ(r.status, 75);
   EXPECT_FALSE(m.State().exited);
+}
+
+}  // namespace
+
+namespace {
+
+// Whatever a program left behind, a reset gives the power-on machine again
+// (tests and repeated runs rely on it).
+TEST(Machine, ResetReturnsEveryDeviceToPowerOn) {
+  pc::Config config;
+  pc::Machine m{config};
+  IdleHost host;
+  m.Run(
+      [] {
+        pc::kbd::Push({'a', 30});
+        pc::speaker::Tone(440);
+        pc::Out(pc::sb::kBase + 0xC, 0xD1);  // Sound Blaster speaker on
+        pc::Out(0x388, 0x20);
+        pc::Out(0x389, 0x01);
+        pc::video::SetMode(pc::video::kModeMcga);
+        pc::Out(pc::video::kDacWriteIndex, 0);
+        pc::Out(pc::video::kDacData, 63);
+        pc::Out(pc::video::kCrtcIndex, 0x0C);
+        pc::Out(pc::video::kAttributePort, 0x10);  // flip-flop now expects data
+        pc::SetTickHandler([] {});
+        pc::DelayMs(500);
+      },
+      host);
+  const pc::MachineState before = m.State();
+  m.Reset();
+  const pc::MachineState s = m.State();
+  EXPECT_EQ(s.time, 0u);
+  EXPECT_FALSE(s.exited);
+  EXPECT_EQ(s.mode, pc::video::kModeText);
+  EXPECT_EQ(s.opl_writes, 0u);
+  EXPECT_NE(before.opl_writes, 0u);
+  EXPECT_EQ(s.dac[0][0], 0);
+  EXPECT_EQ(s.attribute_palette[6], 20);
+  EXPECT_EQ(pc::kbd::Count(), 0);
+  EXPECT_TRUE(pc::speaker::Changes().empty());
+  EXPECT_EQ(pc::speaker::Frequency(), 0u);
+  EXPECT_FALSE(pc::sb::SpeakerOn());
+  EXPECT_EQ(pc::GetTickHandler(), nullptr);
+  EXPECT_EQ(pc::In(pc::video::kCrtcIndex), 0);
+  // The attribute flip-flop is back at "index": this write selects palette entry 1.
+  pc::Out(pc::video::kAttributePort, 0x01);
+  pc::Out(pc::video::kAttributePort, 0x3F);
+  EXPECT_EQ(m.State().attribute_palette[1], 0x3F);
+  EXPECT_EQ(m.LatestFrame().number, 0u);
 }
 
 }  // namespace

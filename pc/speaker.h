@@ -17,4 +17,7 @@ struct Change {
 };
 const std::vector<Change>& Changes();
 
+// Power-on: silent, no changes recorded (joins the mixer on first call).
+void Reset();
+
 }  // namespace pc::speaker
