@@ -12,6 +12,7 @@
 #include "pc/host.h"
 #include "pc/video.h"
 #include "rip/graph.h"
+#include "rip/graph_internal.h"
 
 namespace {
 
@@ -103,6 +104,7 @@ class FontFile : public ::testing::Test {
     pc::config() = pc::Config{};
     pc::config().font_path.push_back(dir_);
     pc::ResetMachine();
+    graph::internal::ResetSurface();
     graph::RegisterBGIdriver(graph::EgaVgaDriver());
     int driver = graph::VGA, mode = graph::VGAMed;
     graph::InitGraph(driver, mode, "");

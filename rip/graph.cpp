@@ -25,7 +25,6 @@ constexpr std::int8_t kDefaultPalette[16] = {0,  1,  2,  3,  4,  5,  20, 7,
 constexpr std::uint8_t kDriverImage[] = {'p', 'k', 8,   8,   'B', 'G', 'I', ' ', 'D', 'e', 'v',
                                          'i', 'c', 'e', ' ', 'D', 'r', 'i', 'v', 'e', 'r', ' ',
                                          '(', 'E', 'G', 'A', 'V', 'G', 'A', ')', 0x1A};
-bool driver_registered = false;
 
 void WriteAttribute(int index, int value) {
   pc::In(0x3DA);  // the attribute controller's flip-flop to "index"
@@ -62,7 +61,7 @@ std::span<const std::uint8_t> EgaVgaDriver() { return kDriverImage; }
 
 int RegisterBGIdriver(std::span<const std::uint8_t> image) {
   if (image.size() == sizeof kDriverImage && std::equal(image.begin(), image.end(), kDriverImage)) {
-    driver_registered = true;
+    S().driver_registered = true;
     return VGA;
   }
   Fail(grInvalidDriver);
@@ -96,7 +95,7 @@ void InitGraph(int& driver, int& mode, const std::string& path) {
   if (driver == Detect) DetectGraph(driver, mode);
   if (driver < 0 || driver > PC3270) return fail(grInvalidDriver);
   const bool ega_class = driver == EGA || driver == EGA64 || driver == EGAMono || driver == VGA;
-  if (!ega_class || !driver_registered) {
+  if (!ega_class || !s.driver_registered) {
     // Only the built-in driver exists; a driver file on disk cannot be run.
     s.file_name = DriverFile(driver);
     const std::string name = path.empty() ? s.file_name : path + "\\" + s.file_name;

@@ -16,6 +16,7 @@
 #include "pc/host.h"
 #include "pc/video.h"
 #include "rip/graph.h"
+#include "rip/graph_internal.h"
 
 namespace {
 
@@ -127,6 +128,7 @@ TEST_P(Corpus, AgreesWithTheReference) {
   ASSERT_TRUE(ReadPng(kTests / (std::string(sc.name) + ".png"), want));
   pc::config() = pc::Config{};
   pc::ResetMachine();
+  graph::internal::ResetSurface();
   RegisterBGIdriver(EgaVgaDriver());
   int driver = VGA, mode = VGAMed;
   InitGraph(driver, mode, "");

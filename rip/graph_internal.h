@@ -1,5 +1,6 @@
 // Shared state and pixel paths of the graphics surface (not for callers).
 #pragma once
+#include <array>
 #include <cstdint>
 #include <optional>
 
@@ -10,8 +11,19 @@
 namespace graph::internal {
 
 constexpr int kWidth = 640, kHeight = 350, kBytesPerRow = kWidth / 8;
+constexpr int kLastFont = 10;  // font numbers 1..10 are stroked fonts
+
+// Stroked fonts: those registered (held inside the program), at most one
+// loaded from a file, and the one in use.
+struct Fonts {
+  std::array<std::optional<chr::Font>, kLastFont + 1> registered;
+  std::optional<chr::Font> file_font;
+  int file_font_number = 0;
+  const chr::Font* current = nullptr;  // nullptr: the bitmap font
+};
 
 struct State {
+  bool driver_registered = false;
   bool active = false;
   int result = grOk;
   std::string file_name;  // driver or font file named by the last error
@@ -29,6 +41,7 @@ struct State {
   std::uint8_t user_fill[8] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
   std::int8_t palette[16] = {};
   TextSettingsType text;
+  Fonts fonts;
 };
 
 inline State state;
@@ -75,5 +88,9 @@ void DrawLine(int x1, int y1, int x2, int y2);
 // Text (graph_text.cpp).
 void ReleaseFonts();
 void ResetFonts();
+
+// The surface as at program start: no driver or font registered, nothing
+// set (tests start from it).
+inline void ResetSurface() { state = State{}; }
 
 }  // namespace graph::internal

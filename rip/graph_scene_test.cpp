@@ -12,6 +12,7 @@
 #include "pc/host.h"
 #include "pc/video.h"
 #include "rip/graph.h"
+#include "rip/graph_internal.h"
 
 namespace {
 
@@ -119,6 +120,7 @@ void DrawScene() {
 TEST(GraphScene, EveryPrimitiveOnOneScreen) {
   pc::config() = pc::Config{};
   pc::ResetMachine();
+  graph::internal::ResetSurface();
   RegisterBGIdriver(EgaVgaDriver());
   for (auto image : {GothicFontImage(), SansSerifFontImage(), SmallFontImage(), TriplexFontImage()})
     RegisterBGIfont(image);

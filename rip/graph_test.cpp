@@ -11,6 +11,7 @@
 #include "pc/config.h"
 #include "pc/host.h"
 #include "pc/video.h"
+#include "rip/graph_internal.h"
 
 namespace {
 
@@ -40,6 +41,7 @@ class Graph : public ::testing::Test {
   void SetUp() override {
     pc::config() = pc::Config{};
     pc::ResetMachine();
+    graph::internal::ResetSurface();
     ASSERT_GE(RegisterBGIdriver(EgaVgaDriver()), 0);
     for (auto image :
          {GothicFontImage(), SansSerifFontImage(), SmallFontImage(), TriplexFontImage()})
@@ -92,6 +94,7 @@ TEST_F(Graph, DetectGraphFollowsTheAdapter) {
 TEST(GraphStart, FailuresReportTheirCodes) {
   pc::config() = pc::Config{};
   pc::ResetMachine();
+  graph::internal::ResetSurface();
   RegisterBGIdriver(EgaVgaDriver());
   int driver = VGA, mode = VGAHi;
   InitGraph(driver, mode, "");

@@ -29,7 +29,7 @@ std::span<const std::uint8_t> GothicFontImage() { return {fontdata::kGOTH, fontd
 
 namespace {
 
-constexpr int kLastFont = 10;
+using internal::kLastFont;
 constexpr std::array<const char*, kLastFont + 1> kFontNames = {
     "", "TRIP", "LITT", "SANS", "GOTH", "SCRI", "SIMP", "TSCR", "LCOM", "EURO", "BOLD"};
 // Stroked-font magnification per character size 1-10 (size 4 is the
@@ -38,10 +38,7 @@ constexpr int kMul[11] = {1, 3, 2, 3, 1, 4, 5, 2, 5, 3, 4};
 constexpr int kDiv[11] = {1, 5, 3, 4, 1, 3, 3, 1, 2, 1, 1};
 constexpr std::size_t kMaxFontFile = 65536;
 
-std::array<std::optional<chr::Font>, kLastFont + 1> registered;
-std::optional<chr::Font> file_font;  // at most one loaded from a file
-int file_font_number = 0;
-const chr::Font* current = nullptr;  // nullptr: the bitmap font
+internal::Fonts& F() { return internal::S().fonts; }
 
 int FontNumber(const std::string& name) {
   for (int i = 1; i <= kLastFont; ++i)
@@ -81,10 +78,11 @@ std::optional<std::vector<std::uint8_t>> ReadFontFile(const std::string& name) {
 // The font of a number 1-10, loading a file font when needed; nullptr with
 // the failure code set when it is not available.
 const chr::Font* Available(int font) {
-  if (registered[font]) return &*registered[font];
-  if (file_font && file_font_number == font) return &*file_font;
-  file_font.reset();
-  file_font_number = 0;
+  internal::Fonts& f = F();
+  if (f.registered[font]) return &*f.registered[font];
+  if (f.file_font && f.file_font_number == font) return &*f.file_font;
+  f.file_font.reset();
+  f.file_font_number = 0;
   const std::string name = std::string(kFontNames[font]) + ".CHR";
   internal::S().file_name = name;
   const auto data = ReadFontFile(name);
@@ -97,9 +95,9 @@ const chr::Font* Available(int font) {
     internal::Fail(grInvalidFont);
     return nullptr;
   }
-  file_font = std::move(parsed);
-  file_font_number = font;
-  return &*file_font;
+  f.file_font = std::move(parsed);
+  f.file_font_number = font;
+  return &*f.file_font;
 }
 
 struct Scale {
@@ -120,12 +118,12 @@ long StrokedUnits(const chr::Font& f, const std::string& text) {
 
 namespace internal {
 
-void ResetFonts() { current = nullptr; }
+void ResetFonts() { F().current = nullptr; }
 
 void ReleaseFonts() {
-  file_font.reset();
-  file_font_number = 0;
-  current = nullptr;
+  F().file_font.reset();
+  F().file_font_number = 0;
+  F().current = nullptr;
 }
 
 }  // namespace internal
@@ -141,15 +139,16 @@ int RegisterBGIfont(std::span<const std::uint8_t> image) {
     internal::Fail(grInvalidFontNum);
     return grInvalidFontNum;
   }
-  const bool in_use =
-      current != nullptr && ((registered[number] && current == &*registered[number]) ||
-                             (file_font && file_font_number == number && current == &*file_font));
-  registered[number] = std::move(font);
-  if (file_font_number == number) {
-    file_font.reset();
-    file_font_number = 0;
+  internal::Fonts& f = F();
+  const bool in_use = f.current != nullptr &&
+                      ((f.registered[number] && f.current == &*f.registered[number]) ||
+                       (f.file_font && f.file_font_number == number && f.current == &*f.file_font));
+  f.registered[number] = std::move(font);
+  if (f.file_font_number == number) {
+    f.file_font.reset();
+    f.file_font_number = 0;
   }
-  if (in_use) current = &*registered[number];
+  if (in_use) f.current = &*f.registered[number];
   return number;
 }
 
@@ -168,7 +167,7 @@ void SetTextStyle(int font, int direction, int size) {
     t.charsize = 1;
   }
   t.font = font;
-  current = f;
+  F().current = f;
 }
 
 void SetTextJustify(int horiz, int vert) {
@@ -182,14 +181,14 @@ void GetTextSettings(TextSettingsType& text) { text = internal::S().text; }
 
 int TextHeight(const std::string&) {
   const TextSettingsType& t = internal::S().text;
-  if (current == nullptr) return 8 * t.charsize;
-  return ScaleOf(t).Of(current->cap - current->descender);
+  if (F().current == nullptr) return 8 * t.charsize;
+  return ScaleOf(t).Of(F().current->cap - F().current->descender);
 }
 
 int TextWidth(const std::string& text) {
   const TextSettingsType& t = internal::S().text;
-  if (current == nullptr) return 8 * t.charsize * static_cast<int>(text.size());
-  return ScaleOf(t).Of(StrokedUnits(*current, text));
+  if (F().current == nullptr) return 8 * t.charsize * static_cast<int>(text.size());
+  return ScaleOf(t).Of(StrokedUnits(*F().current, text));
 }
 
 namespace {
@@ -276,7 +275,7 @@ void OutTextXY(int x, int y, const std::string& text) {
   // Justification moves the layout's corner along u and v.
   long du = t.horiz == CenterText ? w / 2 : t.horiz == RightText ? w : 0;
   long dv = t.vert == CenterText ? h / 2 : t.vert == BottomText ? h : 0;
-  Layout lay{x, y, w, t.direction == VertDir, current == nullptr ? 8 * t.charsize : 0};
+  Layout lay{x, y, w, t.direction == VertDir, F().current == nullptr ? 8 * t.charsize : 0};
   if (!lay.vertical) {
     lay.x -= static_cast<int>(du);
     lay.y -= static_cast<int>(dv);
@@ -284,10 +283,10 @@ void OutTextXY(int x, int y, const std::string& text) {
     lay.x -= static_cast<int>(dv);
     lay.y += static_cast<int>(du);
   }
-  if (current == nullptr)
+  if (F().current == nullptr)
     BitmapText(lay, text, t.charsize);
   else
-    StrokedText(lay, *current, text, ScaleOf(t));
+    StrokedText(lay, *F().current, text, ScaleOf(t));
 }
 
 void OutText(const std::string& text) {

@@ -11,10 +11,15 @@
 namespace rip {
 namespace {
 
-std::uint16_t Color = 0;          // outlives every scene
-std::vector<std::uint8_t> Image;  // the clipboard; empty when it holds none
+struct State {
+  std::uint16_t RipColor = 0;           // outlives every scene
+  std::vector<std::uint8_t> Clipboard;  // empty when it holds no image
+  double bx[4] = {}, by[4] = {};        // control points of the curve being drawn
+};
+State state;
 
-// The most a two-digit count names, and the closing point.
+// The most a two-digit count names, and the closing point: a working buffer
+// of one polygon command.
 constexpr int kMaxPoints = 1295;
 graph::PointType Points[kMaxPoints + 1];
 
@@ -25,16 +30,13 @@ constexpr std::uint8_t kAnyAttribute = pc::dos::kAttrReadOnly | pc::dos::kAttrHi
                                        pc::dos::kAttrSystem | pc::dos::kAttrVolume |
                                        pc::dos::kAttrDirectory | pc::dos::kAttrArchive;
 
-// Control points of the curve being drawn.
-double Bx[4], By[4];
-
 graph::PointType BezierPoint(double t) {
   const double u = 1 - t;
   const auto at = [&](const double* v) {
     return static_cast<int>(v[0] * u * u * u + 3 * v[1] * t * u * u + 3 * v[2] * t * t * u +
                             v[3] * t * t * t);
   };
-  return {at(Bx), at(By)};
+  return {at(state.bx), at(state.by)};
 }
 
 // Header width and height promise this many bytes of header and pixels.
@@ -78,9 +80,10 @@ void SetPattern(const RipCommand& c) {
 
 }  // namespace
 
-void EmptyClipboard() { std::vector<std::uint8_t>().swap(Image); }
-std::span<const std::uint8_t> Clipboard() { return Image; }
-std::uint16_t RipColor() { return Color; }
+void EmptyClipboard() { std::vector<std::uint8_t>().swap(state.Clipboard); }
+std::span<const std::uint8_t> Clipboard() { return state.Clipboard; }
+std::uint16_t RipColor() { return state.RipColor; }
+void ResetRipCommands() { state = State{}; }
 
 bool FileExists(const std::string& name) {
   pc::dos::SearchRec rec;
@@ -116,8 +119,10 @@ void DrawRipPolygon(std::string_view command, bool fill, bool close, int count) 
 
 void DrawBezier(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4, int count) {
   if (count <= 0) return;
-  Bx[0] = x1, Bx[1] = x2, Bx[2] = x3, Bx[3] = x4;
-  By[0] = y1, By[1] = y2, By[2] = y3, By[3] = y4;
+  double* bx = state.bx;
+  double* by = state.by;
+  bx[0] = x1, bx[1] = x2, bx[2] = x3, bx[3] = x4;
+  by[0] = y1, by[1] = y2, by[2] = y3, by[3] = y4;
   const double step = 1.0 / count;
   graph::MoveTo(x1, y1);
   for (double t = 0; t < 1; t += step) {
@@ -131,8 +136,8 @@ void CaptureClipboard(int x0, int y0, int x1, int y1) {
   EmptyClipboard();
   const unsigned size = graph::ImageSize(x0, y0, x1, y1);
   if (size == 0) return;  // too large to hold: the clipboard stays empty
-  Image.assign(size, 0);
-  graph::GetImage(x0, y0, x1, y1, Image);
+  state.Clipboard.assign(size, 0);
+  graph::GetImage(x0, y0, x1, y1, state.Clipboard);
 }
 
 // Whole bytes of the planes: the columns widen to multiples of 8, but the
@@ -161,7 +166,7 @@ void LoadRipIcon(int x, int y, int mode, int clipboard_flag, const std::string& 
     return;
   }
   graph::PutImage(x, y, icon, mode);
-  if (clipboard_flag == 1) Image.swap(icon);
+  if (clipboard_flag == 1) state.Clipboard.swap(icon);
 }
 
 void ExecuteRipCommand(std::string_view command) {
@@ -186,7 +191,7 @@ void ExecuteRipCommand(std::string_view command) {
       graph::SetViewPort(a[0], a[1], a[2], a[3], true);
       break;
     case RipOp::Color:
-      Color = static_cast<std::uint16_t>(a[0]);
+      state.RipColor = static_cast<std::uint16_t>(a[0]);
       graph::SetColor(a[0]);
       break;
     case RipOp::FontStyle:
@@ -241,7 +246,7 @@ void ExecuteRipCommand(std::string_view command) {
       DrawRipPolygon(command, false, false, a[0]);
       break;
     case RipOp::Pixel:
-      graph::PutPixel(a[0], a[1], Color);
+      graph::PutPixel(a[0], a[1], state.RipColor);
       break;
     case RipOp::OnePalette:
       graph::SetPalette(a[0], static_cast<std::int8_t>(a[1] & 0xFF));
@@ -256,7 +261,7 @@ void ExecuteRipCommand(std::string_view command) {
       CaptureClipboard(a[0], a[1], a[2], a[3]);
       break;
     case RipOp::PutImage:
-      if (!Image.empty()) graph::PutImage(a[0], a[1], Image, a[2]);
+      if (!state.Clipboard.empty()) graph::PutImage(a[0], a[1], state.Clipboard, a[2]);
       break;
     case RipOp::LoadIcon:
       LoadRipIcon(a[0], a[1], a[2], a[3], std::string(c.text));

@@ -18,6 +18,9 @@ std::span<const std::uint8_t> Clipboard();
 // The colour of the last colour command; never reset, so it carries over
 // from one scene to the next.
 std::uint16_t RipColor();
+// A fresh start: RipColor 0 and no clipboard image (the program never does
+// this; tests do, so that they do not depend on each other).
+void ResetRipCommands();
 
 // The workers, named as the commands use them.
 void ResetRipWindows();

@@ -5,27 +5,30 @@
 namespace rip {
 namespace {
 
-// --- framing state, one scene at a time ---
-std::string CommandBuffer;  // between two separators, without them
-std::string Ready;          // the command handed out by the last "|"
-std::uint16_t LineColumn = 0;
-bool InCommandLine = false;
-bool EscapePending = false;
-bool AfterCr = false;  // an LF right after a CR belongs to its line end
+// The framing state, one scene at a time.
+struct State {
+  std::string CommandText;  // between two separators, without them
+  std::string ready;        // the command handed out by the last "|"
+  std::uint16_t LineColumn = 0;
+  bool InCommandLine = false;
+  bool EscapePending = false;
+  bool after_cr = false;  // an LF right after a CR belongs to its line end
+};
+State state;
 
 void Collect(char ch) {
-  if (CommandBuffer.size() < kCommandMax) CommandBuffer.push_back(ch);
-  EscapePending = false;
+  if (state.CommandText.size() < kCommandMax) state.CommandText.push_back(ch);
+  state.EscapePending = false;
 }
 
 RipStep LineEnd(std::uint8_t& text) {
-  if (EscapePending) {  // continuation: the command goes on with the next line
-    EscapePending = false;
+  if (state.EscapePending) {  // continuation: the command goes on with the next line
+    state.EscapePending = false;
     return RipStep::None;
   }
-  LineColumn = 0;
-  if (InCommandLine) {
-    InCommandLine = false;
+  state.LineColumn = 0;
+  if (state.InCommandLine) {
+    state.InCommandLine = false;
     return RipStep::None;
   }
   text = 10;
@@ -108,48 +111,41 @@ std::string_view Tail(std::string_view command, std::size_t pos) {
 
 }  // namespace
 
-void ResetRipReader() {
-  CommandBuffer.clear();
-  Ready.clear();
-  LineColumn = 0;
-  InCommandLine = false;
-  EscapePending = false;
-  AfterCr = false;
-}
+void ResetRipReader() { state = State{}; }
 
 RipStep FeedRipChar(std::uint8_t ch, std::uint8_t& text) {
-  const bool after_cr = AfterCr;
-  AfterCr = false;
+  const bool after_cr = state.after_cr;
+  state.after_cr = false;
   if (ch == 10 && after_cr) return RipStep::None;
   if (ch == 13 || ch == 10) {
-    AfterCr = ch == 13;
+    state.after_cr = ch == 13;
     return LineEnd(text);
   }
-  ++LineColumn;
-  if (LineColumn == 1 && ch == '!') {
-    InCommandLine = true;
+  ++state.LineColumn;
+  if (state.LineColumn == 1 && ch == '!') {
+    state.InCommandLine = true;
     return RipStep::None;
   }
-  if (!InCommandLine) {
+  if (!state.InCommandLine) {
     text = ch;
     return RipStep::Text;
   }
-  if (ch == '|' && !EscapePending) {
-    if (CommandBuffer.empty()) return RipStep::None;
-    Ready.swap(CommandBuffer);
-    CommandBuffer.clear();
+  if (ch == '|' && !state.EscapePending) {
+    if (state.CommandText.empty()) return RipStep::None;
+    state.ready.swap(state.CommandText);
+    state.CommandText.clear();
     return RipStep::Command;
   }
-  if (ch == '\\' && !EscapePending) {
-    EscapePending = true;
+  if (ch == '\\' && !state.EscapePending) {
+    state.EscapePending = true;
     return RipStep::None;
   }
   Collect(static_cast<char>(ch));
   return RipStep::None;
 }
 
-std::string_view ReadyCommand() { return Ready; }
-std::string_view CommandText() { return CommandBuffer; }
+std::string_view ReadyCommand() { return state.ready; }
+std::string_view CommandText() { return state.CommandText; }
 
 std::int32_t DecodeMegaNum(std::string_view text) {
   if (text.size() == 1) return Digit(text[0]);

@@ -19,8 +19,10 @@
 #include "pc/speaker.h"
 #include "pc/testing.h"
 #include "pc/video.h"
+#include "rip/graph_internal.h"
 #include "rip/rip_commands.h"
 #include "rip/rip_io.h"
+#include "rip/rip_parser.h"
 #include "shell/console.h"
 
 namespace rip {
@@ -68,6 +70,9 @@ class Scene : public ::testing::Test {
     pc::config() = pc::Config{};
     pc::config().drives[2] = dir_;
     pc::config().host_cwd = dir_;
+    graph::internal::ResetSurface();
+    ResetRipCommands();
+    ResetRipReader();
   }
   void TearDown() override {
     fs::remove_all(dir_);
