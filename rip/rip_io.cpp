@@ -10,11 +10,15 @@
 namespace rip {
 namespace {
 
-int Scene = -1;
-std::uint8_t Buffer[128];
-std::uint32_t Filled = 0, At = 0;
-bool AtEnd = false;
-std::uint32_t Taken = 0, Limit = kSceneLimit;
+// The scene file being read through its 128-byte buffer.
+struct State {
+  int scene = -1;
+  std::uint8_t buffer[128] = {};
+  std::uint32_t filled = 0, at = 0;  // bytes in the buffer, the next one
+  bool at_end = false;
+  std::uint32_t taken = 0, limit = kSceneLimit;  // bytes read of the file, at most
+};
+State state;
 
 }  // namespace
 
@@ -22,27 +26,30 @@ void ReportRunError(pc::dos::Error error) {
   console::WriteLn("Runtime error " + std::to_string(pc::dos::Number(error)));
 }
 
-void SetSceneLimit(std::uint32_t bytes) { Limit = bytes ? bytes : kSceneLimit; }
-std::uint32_t SceneBytesRead() { return Taken; }
+void ResetRipIo() { state = State{}; }
+
+void SetSceneLimit(std::uint32_t bytes) { state.limit = bytes ? bytes : kSceneLimit; }
+std::uint32_t SceneBytesRead() { return state.taken; }
 
 void OpenSceneFile(const std::string& name) {
-  Scene = pc::dos::Check(pc::dos::Open(name), ReportRunError);
-  Filled = At = Taken = 0;
-  AtEnd = false;
+  state.scene = pc::dos::Check(pc::dos::Open(name), ReportRunError);
+  state.filled = state.at = state.taken = 0;
+  state.at_end = false;
 }
 
 namespace {
 
 // Makes a character available unless the data are exhausted.
 bool FillBuffer() {
-  if (At < Filled) return true;
-  if (AtEnd) return false;
-  const std::uint32_t want = std::min<std::uint32_t>(sizeof Buffer, Limit - Taken);
-  Filled = want ? pc::dos::Check(pc::dos::Read(Scene, Buffer, want), ReportRunError) : 0;
-  Taken += Filled;
-  At = 0;
-  AtEnd = Filled == 0;
-  return !AtEnd;
+  State& s = state;
+  if (s.at < s.filled) return true;
+  if (s.at_end) return false;
+  const std::uint32_t want = std::min<std::uint32_t>(sizeof s.buffer, s.limit - s.taken);
+  s.filled = want ? pc::dos::Check(pc::dos::Read(s.scene, s.buffer, want), ReportRunError) : 0;
+  s.taken += s.filled;
+  s.at = 0;
+  s.at_end = s.filled == 0;
+  return !s.at_end;
 }
 
 }  // namespace
@@ -50,16 +57,16 @@ bool FillBuffer() {
 // The data end at the first 26: nothing behind it is ever read.
 std::uint8_t ReadSceneChar() {
   if (!FillBuffer()) return 26;
-  const std::uint8_t ch = Buffer[At++];
-  if (ch == 26) AtEnd = true, At = Filled;
+  const std::uint8_t ch = state.buffer[state.at++];
+  if (ch == 26) state.at_end = true, state.at = state.filled;
   return ch;
 }
 
-bool SceneEnded() { return !FillBuffer() || Buffer[At] == 26; }
+bool SceneEnded() { return !FillBuffer() || state.buffer[state.at] == 26; }
 
 void CloseSceneFile() {
-  const pc::dos::Error error = pc::dos::Close(Scene);
-  Scene = -1;
+  const pc::dos::Error error = pc::dos::Close(state.scene);
+  state.scene = -1;
   pc::dos::Check(error, ReportRunError);
 }
 

@@ -20,6 +20,8 @@ constexpr std::uint32_t kSceneLimit = 16u << 20;
 void SetSceneLimit(std::uint32_t bytes);
 // The bytes of the scene file taken so far.
 std::uint32_t SceneBytesRead();
+// Forgets any scene file and the test limit (for tests).
+void ResetRipIo();
 
 // Opens the scene file; a failure is fatal.
 void OpenSceneFile(const std::string& name);

@@ -12,20 +12,23 @@
 namespace rip {
 namespace {
 
-bool MusicOn = false;
-
-void PollMusic() {
-  if (MusicOn) sound::HscPoll();
-}
-
 // Each bell of the BIOS costs a beep and its time, and the scene is read
 // without looking at the keyboard: a scene full of bells would hold the
 // viewer for hours. The first few ring; the rest are silent and free.
 constexpr int kBellsPerScene = 8;
-int BellsLeft = kBellsPerScene;
+
+struct State {
+  bool MusicOn = false;  // the viewer's own copy of the music switch
+  int bells_left = kBellsPerScene;
+};
+State state;
+
+void PollMusic() {
+  if (state.MusicOn) sound::HscPoll();
+}
 
 void TeletypeText(std::uint8_t ch, std::uint8_t colour) {
-  if (ch == 7 && BellsLeft-- <= 0) return;
+  if (ch == 7 && state.bells_left-- <= 0) return;
   pc::video::Teletype(ch, colour);
 }
 
@@ -87,7 +90,7 @@ void OpenRipScene(std::string name) {
   PollMusic();
   graph::ClearDevice();
   ResetRipReader();
-  BellsLeft = kBellsPerScene;
+  state.bells_left = kBellsPerScene;
   OpenSceneFile(name);
   PollMusic();
 }
@@ -126,7 +129,8 @@ bool EscWhileReading(std::uint32_t& next_check) {
 
 }  // namespace
 
-void SetMusicOn(bool on) { MusicOn = on; }
+void SetMusicOn(bool on) { state.MusicOn = on; }
+void ResetRipView() { state = State{}; }
 
 void ViewRipFile(const std::string& name) {
   PollMusic();

@@ -8,6 +8,8 @@ namespace rip {
 
 void ViewRipFile(const std::string& name);
 void SetMusicOn(bool on);
+// The viewer as at program start: music off (for tests).
+void ResetRipView();
 
 // Draws a scene held in memory on the current graphics surface: framing
 // and commands as the viewer does them, without music, keyboard or the

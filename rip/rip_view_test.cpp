@@ -73,6 +73,8 @@ class Scene : public ::testing::Test {
     graph::internal::ResetSurface();
     ResetRipCommands();
     ResetRipReader();
+    ResetRipIo();
+    ResetRipView();
   }
   void TearDown() override {
     fs::remove_all(dir_);
