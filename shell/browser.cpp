@@ -196,7 +196,7 @@ void ToggleHelpPanel() {
     console::Window(1, 1, 80, 25);
     console::TextColor(11);
     console::GotoXY(40, 11);
-    console::Write("0.2c");
+    console::Write(kShownVersion);
     SetListWindow();
   }
   HelpVisible = !HelpVisible;

@@ -109,7 +109,7 @@ void RunViewer() {
   DrawDirectoryLine(StartDirectory);
   console::TextColor(11);
   console::GotoXY(40, 11);
-  console::Write("0.2c");
+  console::Write(kShownVersion);
   DrawFirstPage();
   palette::FadePaletteIn(10);
   RunBrowser();

@@ -8,7 +8,7 @@ set(screens_out ${PROJECT_BINARY_DIR}/generated/shell/screens_data.inc)
 add_custom_command(
   OUTPUT ${screens_out}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/generated/shell
-  COMMAND qb_screengen ${screens_out}
+  COMMAND qb_screengen ${screens_out} --version=${QB_SHOWN_VERSION}
           TitleScreen=${screens_dir}/title.txt
           HelpScreen=${screens_dir}/help.txt
           ExitScreen=${screens_dir}/exit.txt
@@ -16,3 +16,4 @@ add_custom_command(
   COMMENT "Converting the stored screens")
 add_custom_target(qb_screens DEPENDS ${screens_out})
 add_dependencies(qb_shell qb_screens)
+target_compile_definitions(qb_shell PRIVATE QB_SHOWN_VERSION="${QB_SHOWN_VERSION}")

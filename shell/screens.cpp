@@ -3,3 +3,7 @@
 #include "shell/screens.h"
 
 #include "shell/screens_data.inc"
+
+namespace shell {
+const char kShownVersion[] = QB_SHOWN_VERSION;
+}  // namespace shell

@@ -1,5 +1,8 @@
 // Converts drawn text screens into C++ arrays of 4000 bytes:
-//   screengen OUT.inc NAME=SCREEN.txt [NAME=SCREEN.txt ...]
+//   screengen OUT.inc [--version=TEXT] NAME=SCREEN.txt [NAME=SCREEN.txt ...]
+//
+// With --version, every "@@@@" in the characters becomes TEXT (four
+// characters, so the drawing keeps its width), e.g. the version "0.2c".
 //
 // A screen file holds optional "#" comment lines, then three sections of 25
 // lines each:
@@ -15,6 +18,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -78,6 +82,9 @@ int HexDigit(char32_t c) {
   return -1;
 }
 
+std::string version_text;  // replaces kVersionMark
+constexpr std::string_view kVersionMark = "@@@@";
+
 std::vector<std::uint8_t> ReadScreen(const std::string& path) {
   std::map<char32_t, std::uint8_t> to437;
   // Glyph 0 shows blank like the space; a space in the drawing is 0x20.
@@ -103,6 +110,11 @@ std::vector<std::uint8_t> ReadScreen(const std::string& path) {
     }
     if (current->size() == kRows)
       Fail(path + ":" + std::to_string(number), "more than 25 lines in a section");
+    if (current == &sections["[chars]"])
+      for (std::size_t at; (at = line.find(kVersionMark)) != std::string::npos;) {
+        if (version_text.empty()) Fail(path + ":" + std::to_string(number), "needs --version");
+        line.replace(at, kVersionMark.size(), version_text);
+      }
     current->push_back(line);
   }
   for (const char* name : {"[chars]", "[fg]", "[bg]"})
@@ -146,6 +158,12 @@ int main(int argc, char** argv) {
   out << "namespace shell {\n";
   for (int i = 2; i < argc; ++i) {
     std::string arg = argv[i];
+    if (arg.rfind("--version=", 0) == 0) {
+      version_text = arg.substr(10);
+      if (version_text.size() != kVersionMark.size() || version_text.find('@') != std::string::npos)
+        Fail(arg, "the version must be four characters");
+      continue;
+    }
     auto eq = arg.find('=');
     if (eq == std::string::npos || eq == 0) Fail(arg, "expected NAME=FILE");
     auto cells = ReadScreen(arg.substr(eq + 1));
