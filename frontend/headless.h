@@ -24,6 +24,8 @@ class HeadlessHost : public Frontend {
   HeadlessHost(std::vector<ScriptLine> script, pc::Machine& machine);
   pc::Micros Limit(pc::Micros now, pc::Micros deadline) override;
   void Sync(pc::Micros now) override;
+  // A script only listens through --audio-out (see AudioTee).
+  bool HearsAudio() const override { return false; }
   // After the program ended: runs the remaining commands.
   int Finish(const pc::RunResult& result) override;
 

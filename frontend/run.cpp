@@ -69,6 +69,7 @@ class AudioTee : public pc::Host {
   }
   void Sync(pc::Micros now) override { inner_.Sync(now); }
   void OnFrame(const pc::video::Frame& f) override { inner_.OnFrame(f); }
+  bool HearsAudio() const override { return wav_ || inner_.HearsAudio(); }
   void OnAudio(const std::int16_t* s, std::size_t n) override {
     inner_.OnAudio(s, n);
     if (wav_) wav_->Append(s, n);

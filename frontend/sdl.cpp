@@ -180,6 +180,8 @@ class SdlHost : public Frontend {
     dirty_ = true;
   }
 
+  bool HearsAudio() const override { return audio_ != 0; }
+
   void OnAudio(const std::int16_t* samples, std::size_t frames) override {
     if (audio_) audio_->Queue(samples, frames);
   }

@@ -21,6 +21,11 @@ void AddSource(Render render) {
 
 void Reset() { state = State{}; }
 
+bool Heard() {
+  const Host* host = CurrentHost();
+  return host && host->HearsAudio();
+}
+
 void Sync() {
   std::uint64_t target = FrameOf(Now());
   if (target <= state.rendered) return;

@@ -23,6 +23,8 @@ void AddSource(Render render);
 void Sync();
 // Power-on: nothing rendered yet (the sources stay registered).
 void Reset();
+// Whether the current host hears the audio (false without a host).
+bool Heard();
 // Sample frame index of a virtual time.
 constexpr std::uint64_t FrameOf(Micros t) { return t * kRate / kMicrosPerSecond; }
 

@@ -28,6 +28,9 @@ class Host {
   virtual void Sync(Micros now) = 0;
   // A retrace ended: the picture of that frame is complete.
   virtual void OnFrame(const video::Frame& frame) { (void)frame; }
+  // Whether the audio reaches anyone (a device, a file). Sources that cost
+  // real work to synthesise, such as the OPL chip, skip it when not.
+  virtual bool HearsAudio() const { return true; }
   // Mixed audio, 44100 Hz stereo interleaved, in virtual-time order.
   virtual void OnAudio(const std::int16_t* samples, std::size_t frames) {
     (void)samples;

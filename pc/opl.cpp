@@ -1,10 +1,9 @@
 // The OPL2 at 388h/389h. The timers and the status register are modelled
-// here from the virtual clock; the sound comes from Nuked OPL3 (run in its
-// OPL2-compatible mode), fed through its write buffer so that consecutive
-// writes are spaced as on the real chip and a key-off followed at once by a
-// key-on still restarts the envelope.
+// here from the virtual clock; the sound comes from pc::opl::Synth, which
+// runs only while someone hears it.
 #include "pc/opl.h"
 
+#include <algorithm>
 #include <cinttypes>
 #include <cstdio>
 #include <memory>
@@ -12,89 +11,14 @@
 #include "pc/audio.h"
 #include "pc/clock.h"
 #include "pc/config.h"
+#include "pc/opl_synth.h"
 #include "pc/ports.h"
-
-extern "C" {
-#include <adplug/nukedopl.h>
-}
 
 namespace pc::opl {
 namespace {
 
 constexpr std::uint16_t kAddressPort = 0x388;
 constexpr std::uint16_t kDataPort = 0x389;
-
-// What synthesises the register writes. The log is a decorator around it.
-class Chip {
- public:
-  virtual ~Chip() = default;
-  virtual void Write(std::uint8_t reg, std::uint8_t value) = 0;
-  // Mixes `frames` stereo frames at 44100 Hz into out.
-  virtual void Render(std::int32_t* out, std::size_t frames) = 0;
-};
-
-class EmulatedChip final : public Chip {
- public:
-  EmulatedChip() : chip_(std::make_unique<opl3_chip>()) { OPL3_Reset(chip_.get(), audio::kRate); }
-  void Write(std::uint8_t reg, std::uint8_t value) override {
-    OPL3_WriteRegBuffered(chip_.get(), reg, value);
-    steady_ = 0;
-  }
-  void Render(std::int32_t* out, std::size_t frames) override {
-    std::int16_t buffer[2 * 256];
-    while (frames > 0) {
-      const std::size_t n = frames < 256 ? frames : 256;
-      if (steady_ >= kSettled) {
-        // A chip whose output has not moved for a second since the last
-        // write stays where it is: no need to synthesise it (idle CPU).
-        for (std::size_t i = 0; i < n; ++i) {
-          out[2 * i] += last_[0];
-          out[2 * i + 1] += last_[1];
-        }
-      } else {
-        OPL3_GenerateStream(chip_.get(), buffer, static_cast<std::uint32_t>(n));
-        for (std::size_t i = 0; i < n; ++i) {
-          out[2 * i] += buffer[2 * i];
-          out[2 * i + 1] += buffer[2 * i + 1];
-          if (buffer[2 * i] == last_[0] && buffer[2 * i + 1] == last_[1]) {
-            ++steady_;
-          } else {
-            steady_ = 0;
-            last_[0] = buffer[2 * i];
-            last_[1] = buffer[2 * i + 1];
-          }
-        }
-      }
-      out += 2 * n;
-      frames -= n;
-    }
-  }
-
- private:
-  static constexpr std::size_t kSettled = audio::kRate;
-  std::size_t steady_ = 0;
-  std::int16_t last_[2] = {0, 0};
-  std::unique_ptr<opl3_chip> chip_;
-};
-
-// Writes every register write as "TIME_MS REG VALUE" before passing it on.
-class LoggedChip final : public Chip {
- public:
-  LoggedChip(std::unique_ptr<Chip> inner, std::FILE* log) : inner_(std::move(inner)), log_(log) {}
-  ~LoggedChip() override { std::fclose(log_); }
-  void Write(std::uint8_t reg, std::uint8_t value) override {
-    const Micros t = Now();
-    std::fprintf(log_, "%" PRIu64 ".%03u %02X %02X\n", t / 1000, static_cast<unsigned>(t % 1000),
-                 reg, value);
-    std::fflush(log_);
-    inner_->Write(reg, value);
-  }
-  void Render(std::int32_t* out, std::size_t frames) override { inner_->Render(out, frames); }
-
- private:
-  std::unique_ptr<Chip> inner_;
-  std::FILE* log_;
-};
 
 // One of the two timers: an 8-bit up-counter reloaded from its preset,
 // counting in steps of 80 us (timer 1) or 320 us (timer 2). Overflows are
@@ -129,7 +53,10 @@ struct Timer {
 };
 
 struct State {
-  std::unique_ptr<Chip> chip;
+  // The sound, made only for someone who hears it (a window's audio device,
+  // a WAV file); the timers and the status above never depend on it.
+  std::unique_ptr<Synth> synth;
+  std::FILE* log = nullptr;
   std::uint8_t address = 0;
   std::uint64_t writes = 0;
   Timer timer1{80};
@@ -187,8 +114,15 @@ void WriteRegister(std::uint8_t reg, std::uint8_t value) {
     default:
       break;
   }
+  if (state.log) {
+    const Micros t = Now();
+    std::fprintf(state.log, "%" PRIu64 ".%03u %02X %02X\n", t / 1000,
+                 static_cast<unsigned>(t % 1000), reg, value);
+    std::fflush(state.log);
+  }
+  if (!audio::Heard()) return;
   audio::Sync();  // everything up to now sounds with the old register value
-  state.chip->Write(reg, value);
+  state.synth->Write(reg, value);
 }
 
 std::uint8_t PortRead(std::uint16_t port) { return port == kAddressPort ? Status() : 0xFF; }
@@ -201,7 +135,15 @@ void PortWrite(std::uint16_t port, std::uint8_t value) {
 }
 
 void RenderSource(std::int32_t* out, std::size_t frames) {
-  if (state.chip) state.chip->Render(out, frames);
+  if (!state.synth || !audio::Heard()) return;
+  std::int16_t buffer[2 * 256];
+  while (frames > 0) {
+    const std::size_t n = std::min<std::size_t>(frames, 256);
+    state.synth->Render(buffer, n);
+    for (std::size_t i = 0; i < 2 * n; ++i) out[i] += buffer[i];
+    out += 2 * n;
+    frames -= n;
+  }
 }
 
 // A new log, or none. Without a card it stays empty: no write reaches a chip.
@@ -218,6 +160,7 @@ std::FILE* OpenLog() {
 void Init() {
   static const bool source_added = (audio::AddSource(RenderSource), true);
   (void)source_added;
+  if (state.log) std::fclose(state.log);
   state = State{};
   std::FILE* log = OpenLog();
   if (!config().adlib) {
@@ -225,8 +168,8 @@ void Init() {
     state.ports = PortRange(kAddressPort, kDataPort, nullptr, nullptr);
     return;
   }
-  state.chip = std::make_unique<EmulatedChip>();
-  if (log) state.chip = std::make_unique<LoggedChip>(std::move(state.chip), log);
+  state.log = log;
+  state.synth = std::make_unique<Synth>();
   state.ports = PortRange(kAddressPort, kDataPort, PortRead, PortWrite);
 }
 

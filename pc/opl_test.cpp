@@ -143,5 +143,30 @@ TEST(Opl, ANoteSoundsFromTheSampleOfItsKeyOn) {
   EXPECT_LT(peak(13230 - 2000, 13230), 50);
 }
 
+// Nobody listens (a script without --audio-out): nothing is synthesised, but
+// the registers, timers and status answer exactly as before.
+TEST(Opl, ANoteNobodyHearsIsNotSynthesisedButTheTimersRun) {
+  struct Deaf : testing::Machine {
+    bool HearsAudio() const override { return false; }
+  } machine;
+  machine.KeepAudio(true);
+  machine.Run([] {
+    for (auto [reg, value] : {std::pair{0x23, 0x21}, {0x43, 0x00}, {0x63, 0xF0}, {0xA0, 0x44}})
+      Write(static_cast<std::uint8_t>(reg), static_cast<std::uint8_t>(value));
+    Write(0xB0, 0x32);
+    Write(2, 0xFF);
+    Write(4, 0x01);
+    RunUntil(Now() + 79);
+    EXPECT_EQ(Flags(), 0);
+    RunUntil(Now() + 1);
+    EXPECT_EQ(Flags(), 0xC0);
+    RunUntil(100000);
+  });
+  EXPECT_EQ(opl::WriteCount(), 7u);
+  const auto& pcm = machine.audio();
+  ASSERT_EQ(pcm.size(), 2u * 4410);
+  EXPECT_TRUE(std::all_of(pcm.begin(), pcm.end(), [](std::int16_t v) { return v == 0; }));
+}
+
 }  // namespace
 }  // namespace pc
