@@ -11,6 +11,9 @@ void HscPlay(const std::uint8_t* module);
 void HscPoll();
 void HscFadeOut();
 void HscStop();
+// Keys off the notes that sound now; the tune goes on with its next notes
+// when it is polled again (a screen that does not poll it starts with this).
+void HscNotesOff();
 void HscRelease();
 
 // The tune built into the viewer (an HSC module).

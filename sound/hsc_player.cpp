@@ -242,6 +242,11 @@ void HscStop() {
   player.playing = false;
 }
 
+void HscNotesOff() {
+  if (!player.playing) return;
+  for (int c = 0; c < kChannels; ++c) KeyOff(c);
+}
+
 void HscRelease() {}
 
 }  // namespace sound

@@ -1,6 +1,7 @@
 #include "sound/mod_screen.h"
 
 #include "shell/console.h"
+#include "sound/hsc.h"
 #include "sound/mod_player.h"
 
 namespace sound {
@@ -52,6 +53,9 @@ void PlayModFile(const std::string& name) {
   console::ClrScr();
   console::TextColor(15);
   console::WriteLn("mod time :>");
+  // The tune is not polled on this screen: its chord would hang over the
+  // whole module.
+  HscNotesOff();
   const StopOnExit stop;
   ModDetectDevices();
   SetAll(0);

@@ -11,6 +11,7 @@
 #include "pc/timer.h"
 #include "pc/video.h"
 #include "shell/console.h"
+#include "sound/hsc.h"
 #include "sound/mod_fixtures.h"
 #include "sound/mod_player.h"
 
@@ -154,6 +155,28 @@ TEST_F(ModScreenTest, FailureLineComesAfterTheFadeIn) {
     EXPECT_EQ(Attr(2, 1), 0x0F) << c.what;
     EXPECT_EQ(RmsBetween(0, 3500), 0) << c.what;
   }
+}
+
+// The tune is not polled on this screen; the notes it was playing are keyed
+// off instead of hanging over the module.
+TEST_F(ModScreenTest, TheTunesNotesEndWhenTheScreenStarts) {
+  Put("BAD.MOD", fixtures::Bytes(5000, 'x'));  // no module sound of its own
+  machine_->Key(7000, kEsc);
+  EXPECT_EQ(machine_->Run([&] {
+    console::Init();
+    HscSetPolled(true);
+    HscPlay(BuiltInTune);
+    while (pc::Now() < 3000000) {
+      HscPoll();
+      pc::DelayMs(1);
+    }
+    PlayModFile("BAD.MOD");
+    HscStop();
+  }),
+            0);
+  EXPECT_GT(RmsBetween(2000, 3000), 300);  // the tune sounded
+  // Released operators leave a few LSB of sign bits (below -66 dBFS).
+  EXPECT_LT(RmsBetween(5000, 7000), 16);
 }
 
 TEST_F(ModScreenTest, ClearsTheCurrentWindowOnly) {
