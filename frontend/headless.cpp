@@ -181,6 +181,7 @@ std::string StateJson(const pc::MachineState& s) {
   j << "],\n  \"attribute_palette\": [";
   for (int i = 0; i < 16; ++i) j << (i ? ", " : "") << int(s.attribute_palette[i]);
   j << "],\n";
+  j << "  \"attribute_mode_control\": " << int(s.attribute_mode_control) << ",\n";
   j << "  \"current_drive\": \"" << static_cast<char>('A' + s.current_drive) << "\",\n";
   j << "  \"current_directories\": {";
   bool first = true;

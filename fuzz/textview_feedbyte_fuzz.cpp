@@ -30,8 +30,9 @@ void BeginFile() {
 
 bool CursorOnGrid() {
   const textview::AnsiState& s = textview::Interpreter();
-  return s.cursor_column >= 1 && s.cursor_column <= textview::kColumns && s.cursor_line >= 1 &&
-         s.cursor_line <= textview::kLastLine && s.param_len <= 255 && s.param_pos <= s.param_len;
+  return s.CursorColumn >= 1 && s.CursorColumn <= textview::kColumns && s.CursorLine >= 1 &&
+         s.CursorLine <= textview::kLastLine && s.ParamLength <= 255 &&
+         s.ParamTaken <= s.ParamLength;
 }
 
 bool GuardIntact() {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "pc/video.h"
+#include "pc/ports.h"
 #include "shell/console.h"
 
 namespace textview {
@@ -18,13 +18,14 @@ constexpr int kBeepsPerFile = 8;
 // Keeps the line (and LineCount) within 16 bits however long the input runs.
 constexpr int kLineLimit = 32767;
 
+// The attribute controller: index 10h with the palette kept on (bit 5).
+constexpr std::uint16_t kInputStatus = 0x3DA, kAttributeController = 0x3C0, kAttributeData = 0x3C1;
+constexpr std::uint8_t kModeControl = 0x30, kBlinkBit = 0x08;
+
 // ANSI colour number -> PC text colour.
 constexpr std::uint8_t kAnsiToPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
 AnsiState St;
-
-// The colour text memory at B800h, the interpreter's whole output.
-std::uint8_t* const VirtualScreen = pc::video::TextMemory();
 
 // The console's TextAttr lives for the whole run; look it up once.
 std::uint8_t& Attr() {
@@ -32,46 +33,40 @@ std::uint8_t& Attr() {
   return attr;
 }
 
-void SetCell(int column, int line, std::uint8_t ch) {
-  const long offset = static_cast<long>(line - 1) * kLineBytes + (column - 1) * 2;
-  if (offset < 0 || offset + 1 >= static_cast<long>(pc::video::kTextBytes)) return;
-  std::uint8_t* cell = VirtualScreen + offset;
-  cell[0] = ch;
-  cell[1] = Attr();
-}
+void SetCell(int column, int line, std::uint8_t ch) { PutCell(column, line, ch, Attr()); }
 
-void NextLine() { St.cursor_line = std::min(St.cursor_line + 1, kLineLimit); }
+void NextLine() { St.CursorLine = std::min(St.CursorLine + 1, kLineLimit); }
 
 void NoteLine() {
-  if (St.cursor_line > St.line_count) St.line_count = static_cast<std::uint16_t>(St.cursor_line);
+  if (St.CursorLine > St.LineCount) St.LineCount = static_cast<std::uint16_t>(St.CursorLine);
 }
 
 // --- ground state -------------------------------------------------------------
 
 void Bell() {
-  if (St.beeps_left <= 0) return;
-  --St.beeps_left;
+  if (St.BeepsLeft <= 0) return;
+  --St.BeepsLeft;
   console::Sound(2000);
   console::Delay(75);
   console::NoSound();
 }
 
 void Backspace() {
-  if (St.cursor_column > 1) {
-    --St.cursor_column;
-  } else if (St.cursor_line > 1) {
-    --St.cursor_line;
-    St.cursor_column = kColumns;
+  if (St.CursorColumn > 1) {
+    --St.CursorColumn;
+  } else if (St.CursorLine > 1) {
+    --St.CursorLine;
+    St.CursorColumn = kColumns;
   } else {
     return;
   }
-  SetCell(St.cursor_column, St.cursor_line, ' ');
+  SetCell(St.CursorColumn, St.CursorLine, ' ');
 }
 
 void StoreCharacter(std::uint8_t b) {
-  SetCell(St.cursor_column, St.cursor_line, b);
-  if (++St.cursor_column > kColumns) {
-    St.cursor_column = 1;
+  SetCell(St.CursorColumn, St.CursorLine, b);
+  if (++St.CursorColumn > kColumns) {
+    St.CursorColumn = 1;
     NextLine();
   }
 }
@@ -97,7 +92,7 @@ void PutCharacter(std::uint8_t b) {
       break;
     case kCr:
       console::TextBackground(0);
-      St.cursor_column = 1;
+      St.CursorColumn = 1;
       break;
     default:
       StoreCharacter(b);
@@ -108,12 +103,12 @@ void PutCharacter(std::uint8_t b) {
 
 // Tab stops at 8, 16, ..., 80; from 80 on to the next line.
 void Tab() {
-  if (St.cursor_column >= kColumns) {
-    St.cursor_column = 1;
+  if (St.CursorColumn >= kColumns) {
+    St.CursorColumn = 1;
     NextLine();
     NoteLine();
   } else {
-    St.cursor_column = (St.cursor_column / 8 + 1) * 8;
+    St.CursorColumn = (St.CursorColumn / 8 + 1) * 8;
   }
 }
 
@@ -122,8 +117,8 @@ void Tab() {
 // The first field of ParamText (0 when empty), removed with its semicolon.
 int TakeParam() {
   int n = 0;
-  while (St.param_pos < St.param_len) {
-    const char c = St.param[St.param_pos++];
+  while (St.ParamTaken < St.ParamLength) {
+    const char c = St.ParamChars[St.ParamTaken++];
     if (c == ';') break;
     n = std::min(n * 10 + (c - '0'), kParamLimit);
   }
@@ -140,29 +135,30 @@ void CursorPosition() {
   PlaceCursor(column, row);
 }
 
-void CursorUp() { St.cursor_line = std::max(St.cursor_line - TakeCount(), 1); }
-void CursorDown() { St.cursor_line = std::min(St.cursor_line + TakeCount(), kScreenLines); }
-void CursorForward() { St.cursor_column = std::min(St.cursor_column + TakeCount(), kColumns); }
-void CursorBack() { St.cursor_column = std::max(St.cursor_column - TakeCount(), 1); }
+void CursorUp() { St.CursorLine = std::max(St.CursorLine - TakeCount(), 1); }
+void CursorDown() { St.CursorLine = std::min(St.CursorLine + TakeCount(), kScreenLines); }
+void CursorForward() { St.CursorColumn = std::min(St.CursorColumn + TakeCount(), kColumns); }
+void CursorBack() { St.CursorColumn = std::max(St.CursorColumn - TakeCount(), 1); }
 
 // The console's window is the whole screen: lines 1 to 25 only.
 void EraseScreen() {
   console::ClrScr();
+  TakeLinesFromText(1, kScreenLines);
   PlaceCursor(1, 1);
 }
 
 void EraseToEndOfLine() {
-  for (int c = St.cursor_column; c <= kColumns; ++c) SetCell(c, St.cursor_line, ' ');
+  for (int c = St.CursorColumn; c <= kColumns; ++c) SetCell(c, St.CursorLine, ' ');
 }
 
 void SaveCursor() {
-  St.saved_column = static_cast<std::uint8_t>(St.cursor_column);
-  St.saved_line = static_cast<std::uint8_t>(St.cursor_line);
+  St.SavedColumn = static_cast<std::uint8_t>(St.CursorColumn);
+  St.SavedLine = static_cast<std::uint16_t>(St.CursorLine);
 }
 
 // Nothing saved yet in this run (both 0) restores to the top left corner.
 void RestoreCursor() {
-  PlaceCursor(std::clamp<int>(St.saved_column, 1, kColumns), std::max<int>(St.saved_line, 1));
+  PlaceCursor(std::clamp<int>(St.SavedColumn, 1, kColumns), std::max<int>(St.SavedLine, 1));
 }
 
 void Reverse() {
@@ -191,8 +187,8 @@ void Rendition(int n) {
 
 void ApplyRendition() {
   // No numbers at all reads as a single 0.
-  if (St.param_len == 0) Rendition(0);
-  while (St.param_pos < St.param_len) Rendition(TakeParam());
+  if (St.ParamLength == 0) Rendition(0);
+  while (St.ParamTaken < St.ParamLength) Rendition(TakeParam());
 }
 
 // Runs the action of a final byte; false when b is not one.
@@ -235,9 +231,23 @@ bool FinalByte(std::uint8_t b) {
   return true;
 }
 
+// ESC [ ? 3 3 h and ESC [ ? 3 3 l, exactly those bytes, switch iCE colours;
+// the sequence is otherwise taken as any other.
+void MatchIceSwitch(std::uint8_t b) {
+  static constexpr char kIce[] = "?33";
+  if (St.IceMatch < 0) return;
+  if (St.IceMatch < 3 && b == kIce[St.IceMatch]) {
+    ++St.IceMatch;
+    return;
+  }
+  if (St.IceMatch == 3 && (b == 'h' || b == 'l')) SetIceColours(b == 'h');
+  St.IceMatch = -1;
+}
+
 void SequenceByte(std::uint8_t b) {
+  MatchIceSwitch(b);
   if ((b >= '0' && b <= '9') || b == ';') {
-    if (St.param_len < kParamMax) St.param[St.param_len++] = static_cast<char>(b);
+    if (St.ParamLength < kParamMax) St.ParamChars[St.ParamLength++] = static_cast<char>(b);
     return;
   }
   if (b == '?') return;
@@ -248,7 +258,7 @@ void SequenceByte(std::uint8_t b) {
 
 void GroundByte(std::uint8_t b) {
   if (b == kEsc) {
-    St.esc_state = 1;
+    St.EscState = 1;
   } else if (b == kTab) {
     Tab();
   } else {
@@ -259,10 +269,11 @@ void GroundByte(std::uint8_t b) {
 // ESC [ opens a sequence; ESC with anything else drops both bytes.
 void EscapeByte(std::uint8_t b) {
   if (b == '[') {
-    St.esc_state = 2;
-    St.param_len = St.param_pos = 0;
+    St.EscState = 2;
+    St.ParamLength = St.ParamTaken = 0;
+    St.IceMatch = 0;
   } else {
-    St.esc_state = 0;
+    St.EscState = 0;
   }
 }
 
@@ -270,12 +281,12 @@ void EscapeByte(std::uint8_t b) {
 
 void FeedByte(std::uint8_t b) {
   // Most bytes of art are plain characters in the ground state.
-  if (St.esc_state == 0 && b > kCr && b != kEsc) {
+  if (St.EscState == 0 && b > kCr && b != kEsc) {
     StoreCharacter(b);
     NoteLine();
     return;
   }
-  switch (St.esc_state) {
+  switch (St.EscState) {
     case 0:
       GroundByte(b);
       break;
@@ -289,23 +300,39 @@ void FeedByte(std::uint8_t b) {
 }
 
 void PlaceCursor(int column, int line) {
-  St.cursor_column = column;
-  St.cursor_line = line;
+  St.CursorColumn = column;
+  St.CursorLine = line;
 }
 
 void EndSequence() {
-  St.esc_state = 0;
-  St.param_len = St.param_pos = 0;
+  St.EscState = 0;
+  St.ParamLength = St.ParamTaken = 0;
 }
 
 void StartFile() {
-  St.line_count = 0;
-  St.beeps_left = kBeepsPerFile;
+  St.LineCount = 0;
+  St.BeepsLeft = kBeepsPerFile;
+  St.IceColours = false;
+  ClearVirtualScreen();
 }
 
-void ResetInterpreter() { St = AnsiState{}; }
+void ResetInterpreter() {
+  St = AnsiState{};
+  ClearVirtualScreen();
+}
 
-std::uint16_t LineCount() { return St.line_count; }
+void SetIceColours(bool on) {
+  if (on == St.IceColours) return;
+  St.IceColours = on;
+  pc::In(kInputStatus);  // the attribute controller's flip-flop to its index
+  pc::Out(kAttributeController, kModeControl);
+  // Reading the register leaves the flip-flop at data.
+  const std::uint8_t mode = pc::In(kAttributeData);
+  pc::Out(kAttributeController,
+          static_cast<std::uint8_t>(on ? mode & ~kBlinkBit : mode | kBlinkBit));
+}
+
+std::uint16_t LineCount() { return St.LineCount; }
 
 const AnsiState& Interpreter() { return St; }
 

@@ -164,10 +164,10 @@ TEST_F(FeedByteTest, SequencesAndControlsLandWhereExpected) {
     SCOPED_TRACE(c.what);
     SetUp();
     Feed(c.input);
-    EXPECT_EQ(Interpreter().cursor_column, c.column);
-    EXPECT_EQ(Interpreter().cursor_line, c.line);
+    EXPECT_EQ(Interpreter().CursorColumn, c.column);
+    EXPECT_EQ(Interpreter().CursorLine, c.line);
     EXPECT_EQ(LineCount(), c.line_count);
-    EXPECT_EQ(Interpreter().esc_state, 0);
+    EXPECT_EQ(Interpreter().EscState, 0);
     for (const Cell& cell : c.cells) {
       EXPECT_EQ(Char(cell.column, cell.line), static_cast<std::uint8_t>(cell.ch))
           << "column " << cell.column << " line " << cell.line;
@@ -186,8 +186,8 @@ TEST_F(FeedByteTest, TabStopsEveryEightColumns) {
     SCOPED_TRACE(c.from);
     SetUp();
     Feed("\x1b[1;" + std::to_string(c.from) + "H\t");
-    EXPECT_EQ(Interpreter().cursor_column, c.to_column);
-    EXPECT_EQ(Interpreter().cursor_line, c.to_line);
+    EXPECT_EQ(Interpreter().CursorColumn, c.to_column);
+    EXPECT_EQ(Interpreter().CursorLine, c.to_line);
     EXPECT_EQ(LineCount(), c.to_line == 2 ? 2 : 0);  // only the wrap counts
     EXPECT_EQ(Char(1, 1), ' ');                      // nothing is written
   }
@@ -246,7 +246,7 @@ TEST_F(FeedByteTest, ParameterTextKeepsAtMost255Characters) {
   EXPECT_EQ(Interpreter().ParamText().size(), 255u);
   Feed("mX");
   EXPECT_EQ(Attr(1, 1), 0x0C);
-  EXPECT_EQ(Interpreter().esc_state, 0);
+  EXPECT_EQ(Interpreter().EscState, 0);
   EXPECT_TRUE(Interpreter().ParamText().empty());
   // The same with one character less reads 44: blue background.
   Feed("\x1b[" + std::string(253, '0') + "44;1mX");
@@ -256,8 +256,8 @@ TEST_F(FeedByteTest, ParameterTextKeepsAtMost255Characters) {
 TEST_F(FeedByteTest, EraseScreenClearsOnlyTheFirst25Lines) {
   Feed("top" + Lines(29) + "Z");
   Feed("\x1b[44m\x1b[2J");
-  EXPECT_EQ(Interpreter().cursor_column, 1);
-  EXPECT_EQ(Interpreter().cursor_line, 1);
+  EXPECT_EQ(Interpreter().CursorColumn, 1);
+  EXPECT_EQ(Interpreter().CursorLine, 1);
   EXPECT_EQ(LineCount(), 30);
   for (int line : {1, 25}) {
     EXPECT_EQ(Char(1, line), ' ');

@@ -7,28 +7,33 @@
 namespace palette {
 namespace {
 
-std::uint8_t SavedPalette[64][3];
-bool MusicOn = false;
+struct State {
+  std::uint8_t SavedPalette[64][3] = {};
+  bool MusicOn = false;
+};
+State state;
 
 void PollMusic() {
-  if (MusicOn) sound::HscPoll();
+  if (state.MusicOn) sound::HscPoll();
 }
 
 }  // namespace
 
-void SetMusicOn(bool on) { MusicOn = on; }
+void SetMusicOn(bool on) { state.MusicOn = on; }
+
+void ResetPalette() { state = State{}; }
 
 void SaveTextPalette() {
   for (int i = 0; i < 64; ++i) {
     pc::Out(0x3C7, static_cast<std::uint8_t>(i));
-    for (auto& c : SavedPalette[i]) c = pc::In(0x3C9);
+    for (auto& c : state.SavedPalette[i]) c = pc::In(0x3C9);
   }
 }
 
 void SetPaletteLevel(std::uint8_t level) {
   for (int i = 0; i < 64; ++i) {
     pc::Out(0x3C8, static_cast<std::uint8_t>(i));
-    for (std::uint8_t c : SavedPalette[i])
+    for (std::uint8_t c : state.SavedPalette[i])
       pc::Out(0x3C9, static_cast<std::uint8_t>(c * level / 63));
   }
 }

@@ -10,5 +10,7 @@ void FadePaletteOut(std::uint8_t ms);
 void FadePaletteIn(std::uint8_t ms);
 // This module's copy of the music flag, set once at start-up.
 void SetMusicOn(bool on);
+// Program-start state: nothing saved, music off.
+void ResetPalette();
 
 }  // namespace palette

@@ -9,6 +9,7 @@ namespace {
 
 TEST(PaletteFade, LevelsScaleTheSavedColoursAndFadesRoundTrip) {
   pc::testing::Machine m;
+  palette::ResetPalette();
   m.Run([] {
     const auto saved = pc::video::Dac();
     palette::SaveTextPalette();

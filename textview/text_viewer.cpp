@@ -1,6 +1,8 @@
 #include "textview/text_viewer.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 #include "pc/dos.h"
 #include "pc/host.h"
@@ -14,8 +16,6 @@
 namespace textview {
 namespace {
 
-bool MusicOn = false;
-
 // Key values: characters, or the scan code of an extended key.
 constexpr int kEsc = pc::kbd::kCharEsc, kUp = pc::kbd::kScanUp, kDown = pc::kbd::kScanDown,
               kPageUp = pc::kbd::kScanPgUp, kPageDown = pc::kbd::kScanPgDn,
@@ -28,14 +28,14 @@ constexpr std::uint16_t kCrtcIndex = 0x3D4, kInputStatus = 0x3DA;
 constexpr std::uint8_t kStartHigh = 0x0C, kStartLow = 0x0D, kPresetRowScan = 0x08;
 constexpr std::uint8_t kRetrace = 0x08;
 
-// One viewing.
-long ScrollPos = 0;
-long MaxScroll = 0;
-int GlideSpeed = 3;
-int PendingKey = kNoKey;
+// Shown as the last line of a file cut at kLastLine - 1 lines.
+constexpr char kCutNotice[] = "--- file continues: cut at 4000 lines ---";
+constexpr std::uint8_t kNoticeAttr = 0x07;
+
+ViewerState state;
 
 void PollMusic() {
-  if (MusicOn) sound::HscPoll();
+  if (state.MusicOn) sound::HscPoll();
 }
 
 void SetCursor(bool on) {
@@ -52,8 +52,13 @@ void WriteCrtc(std::uint8_t reg, std::uint8_t value) {
 
 // Scan line p of VirtualScreen to the top of the screen: the start address
 // before the retrace, the row scan inside it, so both show in one frame.
+// Right after the retrace the lines one step further up or down go into the
+// ring, while the display is busy with the window; their slots lie outside it.
+// (The window's own lines are then already there, unless p jumped.)
 void ShowScrollPos(std::uint16_t p) {
-  const unsigned start = (p / kScanLinesPerLine) * kColumns;
+  const int top = p / kScanLinesPerLine + 1;
+  BringIntoRing(top, std::min<int>(top + kScreenLines, LineCount()));
+  const unsigned start = RingCell(top);
   WriteCrtc(kStartHigh, static_cast<std::uint8_t>(start / 256));
   WriteCrtc(kStartLow, static_cast<std::uint8_t>(start % 256));
   while ((pc::In(kInputStatus) & kRetrace) == 0) {
@@ -61,6 +66,7 @@ void ShowScrollPos(std::uint16_t p) {
   WriteCrtc(kPresetRowScan, static_cast<std::uint8_t>(p % kScanLinesPerLine));
   while ((pc::In(kInputStatus) & kRetrace) != 0) {
   }
+  BringIntoRing(top - 1, std::min<int>(top + kScreenLines + 1, LineCount()));
   PollMusic();
 }
 
@@ -68,15 +74,15 @@ int ReadKeyCode() { return static_cast<unsigned char>(console::ReadKey()); }
 
 // A waiting key into PendingKey; an extended key's scan code replaces its 0.
 void ReadPendingKey() {
-  PendingKey = ReadKeyCode();
-  if (PendingKey == 0) PendingKey = ReadKeyCode();
+  state.PendingKey = ReadKeyCode();
+  if (state.PendingKey == 0) state.PendingKey = ReadKeyCode();
 }
 
 void StepTo(long pos) {
   if (pos <= 0) pos = 0;
-  if (pos >= MaxScroll) pos = MaxScroll;
-  ScrollPos = pos;
-  ShowScrollPos(static_cast<std::uint16_t>(ScrollPos));
+  if (pos >= state.MaxScroll) pos = state.MaxScroll;
+  state.ScrollPos = pos;
+  ShowScrollPos(static_cast<std::uint16_t>(state.ScrollPos));
 }
 
 // --- the movement keys ----------------------------------------------------------
@@ -84,34 +90,34 @@ void StepTo(long pos) {
 // One text line in four frames; a key pressed meanwhile is thrown away.
 void MoveLine(int dir) {
   for (int i = 0; i < 4; ++i) {
-    const long pos = ScrollPos + 4 * dir;
+    const long pos = state.ScrollPos + 4 * dir;
     if (console::KeyPressed()) ReadKeyCode();
     StepTo(pos);
   }
-  PendingKey = kNoKey;
+  state.PendingKey = kNoKey;
 }
 
 // 3 scan lines a frame until 400 are passed, an edge is hit or a key comes;
 // at an edge it steps in place. The stopping key stays queued.
 void MovePage(int dir) {
-  const long target = ScrollPos + 400 * dir;
+  const long target = state.ScrollPos + 400 * dir;
   while (!console::KeyPressed()) {
-    if (dir < 0 ? ScrollPos <= target : ScrollPos >= target) break;
-    StepTo(ScrollPos + 3 * dir);
+    if (dir < 0 ? state.ScrollPos <= target : state.ScrollPos >= target) break;
+    StepTo(state.ScrollPos + 3 * dir);
   }
-  PendingKey = kNoKey;
+  state.PendingKey = kNoKey;
 }
 
 // Glides until another key; each further press of `key` cycles 3, 5, 1.
 void Glide(int key, int dir) {
-  while (PendingKey == key || PendingKey == kNoKey) {
-    PendingKey = kNoKey;
+  while (state.PendingKey == key || state.PendingKey == kNoKey) {
+    state.PendingKey = kNoKey;
     if (console::KeyPressed()) ReadPendingKey();
-    if (PendingKey == key) {
-      GlideSpeed += 2;
-      if (GlideSpeed >= 6) GlideSpeed = 1;
+    if (state.PendingKey == key) {
+      state.GlideSpeed += 2;
+      if (state.GlideSpeed >= 6) state.GlideSpeed = 1;
     }
-    StepTo(ScrollPos + GlideSpeed * dir);
+    StepTo(state.ScrollPos + state.GlideSpeed * dir);
   }
 }
 
@@ -119,21 +125,21 @@ void WaitForEsc() {
   do {
     PollMusic();
     if (console::KeyPressed()) ReadPendingKey();
-  } while (PendingKey != kEsc);
+  } while (state.PendingKey != kEsc);
 }
 
 void ScrollLoop() {
-  ScrollPos = 0;
+  state.ScrollPos = 0;
   ShowScrollPos(0);
   for (;;) {
-    if (PendingKey == kEsc) return;
+    if (state.PendingKey == kEsc) return;
     if (console::KeyPressed()) ReadPendingKey();
-    if (PendingKey == kUp) MoveLine(-1);
-    if (PendingKey == kDown) MoveLine(1);
-    if (PendingKey == kPageUp) MovePage(-1);
-    if (PendingKey == kPageDown) MovePage(1);
-    if (PendingKey == kHome) Glide(kHome, -1);
-    if (PendingKey == kEnd) Glide(kEnd, 1);
+    if (state.PendingKey == kUp) MoveLine(-1);
+    if (state.PendingKey == kDown) MoveLine(1);
+    if (state.PendingKey == kPageUp) MovePage(-1);
+    if (state.PendingKey == kPageDown) MovePage(1);
+    if (state.PendingKey == kHome) Glide(kHome, -1);
+    if (state.PendingKey == kEnd) Glide(kEnd, 1);
     if (!console::KeyPressed()) PollMusic();
   }
 }
@@ -144,6 +150,21 @@ void ScrollLoop() {
 class TextFile {
  public:
   explicit TextFile(const std::string& name) : handle_(pc::dos::Check(pc::dos::Open(name))) {}
+  // The SAUCE record's "non-blink" flag: bit 0 of its flags byte, which
+  // character and binary-text files use. Leaves the file at its start.
+  bool AsksForIceColours() {
+    const std::uint32_t size = pc::dos::Check(pc::dos::Size(handle_));
+    if (size <= kSauceBytes) return false;
+    pc::dos::Check(pc::dos::Seek(handle_, size - kSauceBytes));
+    std::uint8_t record[kSauceBytes];
+    const std::uint32_t got = pc::dos::Check(pc::dos::Read(handle_, record, sizeof record));
+    pc::dos::Check(pc::dos::Seek(handle_, 0));
+    if (got != kSauceBytes || std::memcmp(record, "SAUCE", 5) != 0) return false;
+    const std::uint8_t data_type = record[94], file_type = record[95], flags = record[105];
+    const bool text =
+        (data_type == kCharacter && file_type <= kAnsiMation) || data_type == kBinaryText;
+    return text && (flags & 0x01) != 0;
+  }
   ~TextFile() {
     if (handle_ >= 0) static_cast<void>(pc::dos::Close(handle_));
   }
@@ -160,6 +181,8 @@ class TextFile {
   }
 
  private:
+  static constexpr std::uint32_t kSauceBytes = 128;
+  static constexpr std::uint8_t kCharacter = 1, kAnsiMation = 2, kBinaryText = 5;
   void Fill() {
     len_ = pc::dos::Check(pc::dos::Read(handle_, buf_, sizeof buf_));
     pos_ = 0;
@@ -169,30 +192,43 @@ class TextFile {
   std::size_t pos_ = 0, len_ = 0;
 };
 
-void LoadFile(const std::string& name) {
-  TextFile file(name);
-  while (!file.AtEnd() && LineCount() < kLastLine) {
-    FeedByte(file.Next());
-    PollMusic();
-  }
-  file.Close();
+// The last line says so, in plain grey on black.
+void ShowCutNotice() {
+  int column = 1;
+  for (const char* c = kCutNotice; *c; ++c) PutCell(column++, kLastLine, *c, kNoticeAttr);
 }
 
 void RunTextViewer(const std::string& name) {
-  GlideSpeed = 3;
-  PendingKey = kNoKey;
-  LoadFile(name);
+  state.ScrollPos = 0;  // the display start while the file loads
+  state.GlideSpeed = 3;
+  state.PendingKey = kNoKey;
+  LoadTextFile(name);
   if (LineCount() < kScreenLines) {
     WaitForEsc();
     return;
   }
-  MaxScroll = static_cast<std::uint16_t>((LineCount() - kScreenLines) * kScanLinesPerLine);
+  state.MaxScroll = static_cast<std::uint16_t>((LineCount() - kScreenLines) * kScanLinesPerLine);
   ScrollLoop();
 }
 
 }  // namespace
 
-void SetMusicOn(bool on) { MusicOn = on; }
+void LoadTextFile(const std::string& name) {
+  TextFile file(name);
+  if (file.AsksForIceColours()) SetIceColours(true);
+  while (!file.AtEnd() && LineCount() < kLastLine) {
+    FeedByte(file.Next());
+    PollMusic();
+  }
+  if (!file.AtEnd()) ShowCutNotice();
+  file.Close();
+}
+
+void SetMusicOn(bool on) { state.MusicOn = on; }
+
+void ResetViewer() { state = ViewerState{}; }
+
+const ViewerState& Viewer() { return state; }
 
 void ViewTextFile(const std::string& name) {
   PollMusic();
@@ -208,6 +244,7 @@ void ViewTextFile(const std::string& name) {
   SetCursor(false);
   PollMusic();
   RunTextViewer(name);
+  SetIceColours(false);
   pc::video::SetMode(3);
   PollMusic();
   console::ClrScr();

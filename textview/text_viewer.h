@@ -9,4 +9,23 @@ void ViewTextFile(const std::string& name);
 // This module's copy of the music flag, set once at start-up.
 void SetMusicOn(bool on);
 
+// The loading part of ViewTextFile, for a caller that wants the file's
+// VirtualScreen (lines 1 to LineCount) rather than the viewer: after
+// StartFile, PlaceCursor(1, 1), EndSequence and a mode-3 screen, reads the
+// file up to its end, its first Ctrl-Z or LineCount kLastLine (then the last
+// line says the file was cut), with iCE colours on when its SAUCE record asks.
+void LoadTextFile(const std::string& name);
+
+// One viewing's state, and the module's music flag.
+struct ViewerState {
+  bool MusicOn = false;
+  long ScrollPos = 0;  // scan line of VirtualScreen at the top of the screen
+  long MaxScroll = 0;
+  int GlideSpeed = 3;
+  int PendingKey = 0;  // none
+};
+// Program-start state.
+void ResetViewer();
+const ViewerState& Viewer();
+
 }  // namespace textview

@@ -18,6 +18,7 @@
 #include "pc/video.h"
 #include "shell/console.h"
 #include "textview/feed_byte.h"
+#include "textview/virtual_screen.h"
 
 namespace textview {
 namespace {
@@ -59,9 +60,41 @@ class ViewerHost : public pc::Host {
   void OnFrame(const pc::video::Frame& f) override {
     if (f.number >= positions_.size()) positions_.resize(f.number + 1, -1);
     positions_[f.number] = f.crtc.start_address / kColumns * 16 + (f.crtc.preset_row_scan & 0x1F);
+    if (f.number >= scrolls_.size()) scrolls_.resize(f.number + 1, -1);
+    scrolls_[f.number] = Viewer().ScrollPos;
+    if (pc::FrameStart(f.number) < check_until_ && !ShowsVirtualScreen(f)) {
+      if (bad_frames_++ == 0) first_bad_ = static_cast<long>(f.number);
+    }
+    for (unsigned v : {static_cast<unsigned>(f.number), unsigned{f.crtc.start_address},
+                       unsigned{f.crtc.preset_row_scan}})
+      crtc_trace_ = (crtc_trace_ ^ v) * 1099511628211u;
   }
+  // What every frame showed of the CRT controller's start and row scan.
+  std::uint64_t CrtcTrace() const { return crtc_trace_; }
+  // Until `t`, every frame must show VirtualScreen from the viewer's scroll
+  // position, with the start address and row scan that select it.
+  void CheckWindowsUntil(pc::Micros t) { check_until_ = t; }
+  int BadFrames() const { return bad_frames_; }
+  long FirstBadFrame() const { return first_bad_; }
+  // The viewer's scroll position by frame number (-1: no frame seen).
+  const std::vector<long>& Scrolls() const { return scrolls_; }
 
  private:
+  static bool ShowsVirtualScreen(const pc::video::Frame& f) {
+    const long pos = Viewer().ScrollPos;
+    const int top = static_cast<int>(pos / 16) + 1;
+    const unsigned start = RingCell(top);
+    if (f.crtc.start_address != start || f.crtc.preset_row_scan != pos % 16) return false;
+    const int rows = pos % 16 ? kScreenLines + 1 : kScreenLines;
+    for (int r = 0; r < rows && top + r <= kLastLine; ++r) {
+      const std::uint8_t* want = VirtualScreen() + (top + r - 1) * kLineBytes;
+      for (int c = 0; c < kLineBytes; ++c) {
+        const unsigned cell = (start + r * kColumns + c / 2) % kRingCells;
+        if (f.memory[cell * 2 + c % 2] != want[c]) return false;
+      }
+    }
+    return true;
+  }
   struct Event {
     pc::Micros t;
     std::function<void()> f;
@@ -69,6 +102,11 @@ class ViewerHost : public pc::Host {
   };
   std::vector<Event> events_;
   std::vector<int> positions_;
+  std::uint64_t crtc_trace_ = 14695981039346656037u;
+  pc::Micros check_until_ = 0;
+  int bad_frames_ = 0;
+  long first_bad_ = -1;
+  std::vector<long> scrolls_;
   pc::Micros stop_at_ = 600 * pc::kMicrosPerSecond;
 };
 
@@ -83,6 +121,7 @@ class TextViewerTest : public ::testing::Test {
     pc::dos::Init();
     console::Init();
     ResetInterpreter();
+    ResetViewer();
     pc::SetHost(&host_);
   }
   void TearDown() override {
@@ -136,6 +175,28 @@ std::string NumberedLines(int n) {
   return s;
 }
 
+// n lines of 80 characters that wrap on their own (LineCount n + 1), each
+// numbered, in colours that change from line to line.
+std::string WrappingLines(int n) {
+  std::string s;
+  for (int i = 1; i <= n; ++i) {
+    std::string text = "Line " + std::to_string(i) + " ";
+    text += std::string(kColumns - text.size(), static_cast<char>('a' + i % 26));
+    s += "\x1b[" + std::to_string(40 + i % 8) + ";3" + std::to_string((i / 8) % 8) + "m" + text;
+  }
+  return s;
+}
+
+// The screen row (from 1) the viewer shows now, read from the ring.
+std::string ShownRow(int row) {
+  const auto& c = pc::video::CrtcState();
+  std::string s;
+  for (int col = 0; col < kColumns; ++col)
+    s += static_cast<char>(
+        pc::video::TextMemory()[((c.start_address + (row - 1) * kColumns + col) % kRingCells) * 2]);
+  return s.substr(0, s.find_last_not_of(' ') + 1);
+}
+
 TEST_F(TextViewerTest, CtrlZHidesTheSauceRecord) {
   std::string sauce = "SAUCE00" + std::string(121, 'T');
   WriteFile("ART.ANS", "\x1b[1;31mHello\x1a" + sauce);
@@ -148,26 +209,177 @@ TEST_F(TextViewerTest, CtrlZHidesTheSauceRecord) {
   for (int line = 2; line <= 204; ++line) EXPECT_EQ(LoadedLine(line), "") << line;
 }
 
-TEST_F(TextViewerTest, LongFileIsCutAtLine202AndEndGlidesToItsBottom) {
-  WriteFile("LONG.NFO", NumberedLines(300));
-  SnapshotAfterLoad();
-  host_.Key(100 * kMs, kEnd);
-  host_.Key(20000 * kMs, kEsc);
-  host_.At(19900 * kMs, [] {
-    EXPECT_EQ(pc::video::CrtcState().start_address, 177 * kColumns);  // lines 178 to 202
-    EXPECT_EQ(pc::video::CrtcState().preset_row_scan, 0);
+// A file five times the text memory: every frame of the scroll shows the
+// file's own lines, the page keys and glides step as in a short file, and
+// the bottom is the file's last 25 lines.
+TEST_F(TextViewerTest, LongFileIsShownWholeThroughTheRing) {
+  WriteFile("LONG.ANS", WrappingLines(1000));  // LineCount 1001, MaxScroll 15616
+  constexpr long kMax = (1001 - 25) * 16;
+  std::vector<long> pages;
+  std::string bottom_first, bottom_last, top_first;
+  auto pos = [] { return Viewer().ScrollPos; };
+  for (int i = 0; i < 3; ++i) {
+    host_.Key((100 + 2500 * i) * kMs, kPgDn);
+    host_.At((2500 + 2500 * i) * kMs, [&] { pages.push_back(pos()); });
+  }
+  host_.Key(7600 * kMs, kEnd);
+  host_.At(80000 * kMs, [&] {
+    EXPECT_EQ(pos(), kMax);
+    bottom_first = ShownRow(1);
+    bottom_last = ShownRow(25);
   });
-  ASSERT_TRUE(View("LONG.NFO"));
-  EXPECT_EQ(loaded_lines_, 202);
-  EXPECT_EQ(LoadedLine(1), "Line 1");
-  EXPECT_EQ(LoadedLine(201), "Line 201");
-  EXPECT_EQ(LoadedLine(202), "");
-  // 3 scan lines a frame from the top down to 2832, then in place.
-  std::vector<int> glide = PositionsFrom(0);
-  glide.erase(glide.begin(), std::find_if(glide.begin(), glide.end(), [](int p) { return p > 0; }));
-  ASSERT_GT(glide.size(), 1000u);
-  for (std::size_t i = 0; i < glide.size(); ++i) {
-    ASSERT_EQ(glide[i], std::min(3 * static_cast<int>(i + 1), 2832)) << "frame " << i;
+  host_.Key(81000 * kMs, kHome);
+  host_.At(160000 * kMs, [&] {
+    EXPECT_EQ(pos(), 0);
+    top_first = ShownRow(1);
+  });
+  host_.Key(161000 * kMs, kEsc);
+  host_.CheckWindowsUntil(161000 * kMs);
+  ASSERT_TRUE(View("LONG.ANS"));
+  EXPECT_EQ(LineCount(), 1001);
+  EXPECT_EQ(pages, (std::vector<long>{402, 804, 1206}));
+  EXPECT_EQ(bottom_first, "Line 977 " + std::string(71, 'a' + 977 % 26));
+  EXPECT_EQ(bottom_last, "");  // line 1001, after the last wrap
+  EXPECT_EQ(top_first, "Line 1 " + std::string(73, 'b'));
+  EXPECT_EQ(host_.BadFrames(), 0) << "first at frame " << host_.FirstBadFrame();
+  // The End glide: 3 scan lines every frame down to the bottom, copies and all.
+  const auto& s = host_.Scrolls();
+  std::size_t f = pc::FrameAt(7600 * kMs) + 1;
+  while (s[f] == 1206) ++f;
+  for (long want = 1209; want < kMax; want += 3, ++f) ASSERT_EQ(s[f], want) << "frame " << f;
+  EXPECT_EQ(s[f], kMax);
+}
+
+// The lines that meet the end of the text memory: line 205 starts in its
+// last 64 cells and goes on at cell 0, over the start of line 1.
+TEST_F(TextViewerTest, LinesAtTheRingsEdgeShowWholeBothWays) {
+  for (int lines : {204, 205}) {
+    SCOPED_TRACE(lines);
+    SetUp();
+    WriteFile("EDGE.ANS", WrappingLines(lines));
+    const pc::Micros t0 = pc::Now();
+    std::string row25;
+    std::uint8_t cell0 = 0;
+    host_.Key(t0 + 100 * kMs, kEnd);
+    host_.At(t0 + 20000 * kMs, [&] {
+      EXPECT_EQ(Viewer().ScrollPos, (lines + 1 - 25) * 16);
+      row25 = ShownRow(25);
+      cell0 = pc::video::TextMemory()[0];
+    });
+    host_.Key(t0 + 20100 * kMs, kHome);
+    host_.Key(t0 + 40000 * kMs, kEsc);
+    host_.CheckWindowsUntil(t0 + 40000 * kMs);
+    ASSERT_TRUE(View("EDGE.ANS"));
+    EXPECT_EQ(row25, "");        // the line after the last wrap
+    EXPECT_EQ(ShownRow(1), "");  // left: a blank screen
+    EXPECT_EQ(cell0, lines == 204 ? ' ' : static_cast<std::uint8_t>('a' + 205 % 26));
+    EXPECT_EQ(host_.BadFrames(), 0) << "first at frame " << host_.FirstBadFrame();
+  }
+}
+
+// 4000 lines are shown whole; a longer file is cut after them, and its last
+// line says so in plain grey.
+TEST_F(TextViewerTest, FilesOverFourThousandLinesEndOnANotice) {
+  const std::string notice = "--- file continues: cut at 4000 lines ---";
+  for (int lines : {3999, 4000, 4001}) {
+    SCOPED_TRACE(lines);
+    SetUp();
+    WriteFile("HUGE.TXT", NumberedLines(lines));
+    const pc::Micros t0 = pc::Now();
+    std::string last_row, before;
+    host_.Key(t0 + 100 * kMs, kEnd);
+    host_.Key(t0 + 200 * kMs, kEnd);  // 5 scan lines a frame
+    host_.At(t0 + 200000 * kMs, [&] {
+      last_row = ShownRow(25);
+      before = ShownRow(24);
+    });
+    host_.Key(t0 + 200100 * kMs, kEsc);
+    host_.CheckWindowsUntil(t0 + 200100 * kMs);
+    ASSERT_TRUE(View("HUGE.TXT"));
+    EXPECT_EQ(LineCount(), std::min(lines + 1, kLastLine));
+    EXPECT_EQ(before, "Line " + std::to_string(std::min(lines, 4000)));
+    EXPECT_EQ(last_row, lines > 4000 ? notice : "");
+    const std::uint8_t* line = VirtualScreen() + (kLastLine - 1) * kLineBytes;
+    EXPECT_EQ(line[1], 0x07);
+    EXPECT_EQ(line[kLineBytes - 1], 0x07);
+    EXPECT_EQ(host_.BadFrames(), 0) << "first at frame " << host_.FirstBadFrame();
+  }
+}
+
+// A file that fits the text memory: what it loads into the text memory and
+// every frame's start address and row scan, frame by frame, as they have
+// always been.
+TEST_F(TextViewerTest, HundredLineFileKeepsItsTextMemoryAndCrtcTrace) {
+  std::string art;
+  for (int i = 1; i <= 99; ++i)
+    art += "\x1b[" + std::to_string(40 + i % 8) + ";1;3" + std::to_string(i % 7) + "mLine " +
+           std::to_string(i) + std::string(static_cast<std::size_t>(i % 60), '\xDB') + "\r\n";
+  WriteFile("HUNDRED.ANS", art);
+  SnapshotAfterLoad();
+  host_.Key(100 * kMs, kPgDn);
+  host_.Key(2600 * kMs, kDown);
+  host_.Key(3000 * kMs, kEnd);
+  host_.Key(9000 * kMs, kHome);
+  host_.Key(9400 * kMs, kEnd);  // ends the Home glide; End goes on from there
+  host_.Key(20000 * kMs, kPgUp);
+  host_.Key(22500 * kMs, kUp);
+  host_.Key(23000 * kMs, kEsc);
+  ASSERT_TRUE(View("HUNDRED.ANS"));
+  std::uint64_t memory = 14695981039346656037u;
+  for (std::uint8_t b : loaded_) memory = (memory ^ b) * 1099511628211u;
+  EXPECT_EQ(loaded_lines_, 100);
+  EXPECT_EQ(memory, 4000764339546801373u);
+  EXPECT_EQ(host_.CrtcTrace(), 6075739640701774950u);
+  EXPECT_EQ(pc::Now(), 23000064u);  // the frame after Esc
+}
+
+// A SAUCE record of a given data type, file type and flags byte.
+std::string Sauce(int data_type, int file_type, int flags) {
+  std::string r = "SAUCE00" + std::string(35 + 20 + 20 + 8 + 4, ' ');
+  r += static_cast<char>(data_type);
+  r += static_cast<char>(file_type);
+  r += std::string(8, '\0');
+  r += '\0';  // comment lines
+  r += static_cast<char>(flags);
+  return r + std::string(22, '\0');
+}
+
+// iCE colours: the attribute controller's blink bit is off while such a file
+// is shown, and on again for the next file and after the viewer.
+TEST_F(TextViewerTest, IceColoursTurnBlinkOffForThatFileOnly) {
+  const struct {
+    const char* what;
+    std::string bytes;
+    bool ice;
+  } cases[] = {
+      {"SAUCE non-blink flag", "\x1b[5;41mX\x1a" + Sauce(1, 1, 0x13), true},
+      {"plain file after it", "X", false},
+      {"SAUCE flags without bit 0", "X\x1a" + Sauce(1, 1, 0x12), false},
+      {"binary text flags", "X\x1a" + Sauce(5, 0, 0x01), true},
+      {"a bitmap's flags byte means something else", "X\x1a" + Sauce(2, 0, 0x01), false},
+      {"ESC [ ? 3 3 h", "\x1b[?33hX", true},
+      {"and ESC [ ? 3 3 l", "\x1b[?33h\x1b[?33lX", false},
+      {"ESC [ ? 3 3 l over the flag", "\x1b[?33lX\x1a" + Sauce(1, 1, 0x01), false},
+      {"ESC [ ? 0 3 3 h", "\x1b[?033hX", false},
+      {"ESC [ ? 3 3 ; h", "\x1b[?33;hX", false},
+      {"ESC [ 3 3 ? h", "\x1b[33?hX", false},
+      {"ESC [ ? ? 3 3 h", "\x1b[??33hX", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteFile("ICE.ANS", c.bytes);
+    const pc::Micros t0 = pc::Now();
+    int shown = -1;
+    std::uint8_t first = 0;
+    host_.At(t0 + 200 * kMs, [&] {
+      shown = pc::video::AttributeModeControl();
+      first = pc::video::TextMemory()[0];
+    });
+    host_.Key(t0 + 300 * kMs, kEsc);
+    ASSERT_TRUE(View("ICE.ANS"));
+    EXPECT_EQ(shown, c.ice ? 0x04 : 0x0C);  // only the blink bit changes
+    EXPECT_EQ(first, 'X');                  // the sequences print nothing
+    EXPECT_EQ(pc::video::AttributeModeControl() & 0x08, 0x08);
   }
 }
 
@@ -292,11 +504,13 @@ TEST_F(TextViewerTest, EveryCorpusFileRendersAndLeavesOnEsc) {
     host.Key(pc::Now() + 2000 * kMs, kEnd);
     host.Key(pc::Now() + 4000 * kMs, kEsc);
     host.StopAt(pc::Now() + 60000 * kMs);
+    host.CheckWindowsUntil(pc::Now() + 4000 * kMs);
     pc::SetHost(&host);
     EXPECT_TRUE(View("ART.ANS"));
     EXPECT_LE(LineCount(), kLastLine);
-    EXPECT_GE(Interpreter().cursor_line, 1);
-    EXPECT_LE(Interpreter().cursor_line, kLastLine);
+    EXPECT_EQ(host.BadFrames(), 0) << "first at frame " << host.FirstBadFrame();
+    EXPECT_GE(Interpreter().CursorLine, 1);
+    EXPECT_LE(Interpreter().CursorLine, kLastLine);
     pc::SetHost(&host_);
     ++files;
   }

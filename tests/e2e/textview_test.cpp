@@ -16,6 +16,14 @@ int ScrollPos(const e2e::Json& state) {
          state["crtc"]["preset_row_scan"].integer();
 }
 
+// A screen row as the display shows it from `start`: the text memory is a
+// ring of 16384 cells.
+std::string RingRow(const std::string& text_dump, int start, int row) {
+  std::string s;
+  for (int c = 0; c < 80; ++c) s += text_dump.at(((start + (row - 1) * 80 + c) % 16384) * 2);
+  return s.substr(0, s.find_last_not_of(' ') + 1);
+}
+
 std::string LongFile() {
   std::string s;
   for (int i = 1; i <= 300; ++i)
@@ -38,8 +46,8 @@ TEST(TextView, LoadsScrollsAndReturnsToTheList) {
       "dump-text " +
       (out / "loaded.bin").string() + "\n" + dump("top") + "key PgDn\nwait 2500\n" + dump("page1") +
       "key PgDn\nwait 2500\n" + dump("page2") + "key End\nwait 1000\n" + dump("glide1s") +
-      "wait 14000\n" + dump("bottom") + "key PgUp\nwait 2500\n" + dump("pageup") +
-      "key Home\nwait 15000\n" + dump("home") +
+      "wait 18000\n" + dump("bottom") + "dump-text " + (out / "bottom.bin").string() +
+      "\nkey PgUp\nwait 2500\n" + dump("pageup") + "key Home\nwait 21000\n" + dump("home") +
       "key Esc\nwait 1000\n"
       "dump-text " +
       (out / "list.bin").string() + "\n" + dump("list") + "key Esc\nwait-exit 10000\n";
@@ -51,8 +59,10 @@ TEST(TextView, LoadsScrollsAndReturnsToTheList) {
   ASSERT_EQ(loaded.size(), 32768u);
   EXPECT_EQ(TextAt(loaded, 1, 1, 7), "Line 1 ");
   EXPECT_EQ(e2e::CellAt(loaded, 1, 1).attr, 0x0C);  // ESC [ 1 ; 3 1 m
-  EXPECT_EQ(TextAt(loaded, 201, 1, 9), "Line 201 ");
-  EXPECT_EQ(TextAt(loaded, 202, 1, 80), std::string(80, ' '));
+  EXPECT_EQ(TextAt(loaded, 204, 1, 9), "Line 204 ");
+  // Lines past the text memory wait in the program's memory: the first
+  // screen stays as it is while the file loads.
+  EXPECT_EQ(loaded.find("Line 205"), std::string::npos);
   EXPECT_EQ(loaded.find("SAUCE"), std::string::npos);
 
   auto state = [&out](const std::string& name) {
@@ -70,8 +80,17 @@ TEST(TextView, LoadsScrollsAndReturnsToTheList) {
   EXPECT_EQ(ScrollPos(state("page2")), 804);
   // 70 frames of 3 scan lines in the first second of the glide.
   EXPECT_NEAR(ScrollPos(state("glide1s")), 804 + 210, 6);
-  EXPECT_EQ(ScrollPos(state("bottom")), 2832);  // lines 178 to 202
-  EXPECT_EQ(ScrollPos(state("pageup")), 2832 - 402);
+  // The bottom, (301 - 25) * 16, shows lines 277 to 301, the start address
+  // wrapped in the text memory; the rows are the file's last lines.
+  EXPECT_EQ(state("bottom")["crtc"]["start_address"].integer(), 276 * 80 % 16384);
+  EXPECT_EQ(state("bottom")["crtc"]["preset_row_scan"].integer(), 0);
+  const std::string bottom = e2e::ReadFile(out / "bottom.bin");
+  EXPECT_EQ(RingRow(bottom, 276 * 80 % 16384, 1), "Line 277");
+  EXPECT_EQ(RingRow(bottom, 276 * 80 % 16384, 24), "Line 300");
+  EXPECT_EQ(RingRow(bottom, 276 * 80 % 16384, 25), "");
+  // Page Up from there: 4416 - 402 = 4014, line 251 and row scan 14.
+  EXPECT_EQ(state("pageup")["crtc"]["start_address"].integer(), 250 * 80 % 16384);
+  EXPECT_EQ(state("pageup")["crtc"]["preset_row_scan"].integer(), 14);
   EXPECT_EQ(ScrollPos(state("home")), 0);
 
   // Back in the list: display start at 0 and the list's screen restored.
@@ -108,6 +127,42 @@ TEST(TextView, ShortFileIgnoresMovementKeys) {
   const std::string text = e2e::ReadFile(out / "s.bin");
   EXPECT_EQ(TextAt(text, 23, 1, 8), "short 23");
   EXPECT_EQ(e2e::CellAt(text, 23, 1).attr, 0x17);
+}
+
+// Blinking red-background text: a file whose SAUCE record asks for iCE
+// colours shows the same picture in both blink phases (a bright background),
+// the same file without the flag does not; back in the list, blink is on.
+TEST(TextView, IceColoursShowWithoutBlinking) {
+  for (const bool ice : {true, false}) {
+    SCOPED_TRACE(ice);
+    e2e::Scratch pack, out;
+    std::string art;
+    for (int i = 1; i <= 24; ++i) art += "\x1b[5;41m bright " + std::to_string(i) + " \x1b[0m\r\n";
+    std::string sauce = "SAUCE00" + std::string(87, ' ');
+    sauce += '\x01';  // character data
+    sauce += '\x01';  // ANSI
+    sauce += std::string(9, '\0');
+    sauce += ice ? '\x01' : '\x00';  // flags: bit 0 non-blink
+    sauce += std::string(22, '\0');
+    pack.Write("ART.ANS", art + "\x1a" + sauce);
+    const std::string script =
+        "wait 2500\nkey End\nwait 300\nkey Enter\nwait 1000\n"
+        "screenshot " +
+        (out / "a.png").string() + "\nwait 230\nscreenshot " + (out / "b.png").string() +
+        "\ndump-state " + (out / "shown.json").string() + "\nkey Esc\nwait 1000\ndump-state " +
+        (out / "list.json").string() + "\nkey Esc\nwait-exit 10000\n";
+    const e2e::Result r = e2e::RunQuillbeam({"--drive=C=" + pack.path().string(), "--adlib=none"},
+                                            script, pack.path());
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string a = e2e::ReadFile(out / "a.png"), b = e2e::ReadFile(out / "b.png");
+    ASSERT_FALSE(a.empty());
+    EXPECT_EQ(a == b, ice);
+    const auto mode = [&out](const std::string& name) {
+      return e2e::ParseJson(e2e::ReadFile(out / name))["attribute_mode_control"].integer();
+    };
+    EXPECT_EQ(mode("shown.json"), ice ? 0x04 : 0x0C);
+    EXPECT_EQ(mode("list.json"), 0x0C);
+  }
 }
 
 }  // namespace
