@@ -2,6 +2,7 @@
 
 #include <png.h>
 
+#include <cinttypes>
 #include <cstring>
 
 #include "frontend/cp437.h"
@@ -46,6 +47,22 @@ bool WriteBytes(const std::string& path, const void* data, std::size_t size) {
   if (!f) return false;
   bool ok = std::fwrite(data, 1, size, f) == size;
   return std::fclose(f) == 0 && ok;
+}
+
+OplLogFile::~OplLogFile() {
+  if (file_) std::fclose(file_);
+}
+
+bool OplLogFile::Open(const std::string& path) {
+  file_ = std::fopen(path.c_str(), "w");
+  return file_ != nullptr;
+}
+
+void OplLogFile::Write(pc::Micros t, std::uint8_t reg, std::uint8_t value) {
+  if (!file_) return;
+  std::fprintf(file_, "%" PRIu64 ".%03u %02X %02X\n", t / 1000, static_cast<unsigned>(t % 1000),
+               reg, value);
+  std::fflush(file_);
 }
 
 WavWriter::~WavWriter() { Close(); }

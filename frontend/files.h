@@ -27,6 +27,19 @@ class WavWriter {
   bool failed_ = false;
 };
 
+// The OPL log file: one line "TIME_MS REG VALUE" per register write, the
+// virtual milliseconds with three decimals, register and value in hex
+// (e.g. "1234.567 B0 31"). Each line is flushed as it is written.
+class OplLogFile : public pc::OplLog {
+ public:
+  ~OplLogFile() override;
+  bool Open(const std::string& path);
+  void Write(pc::Micros time, std::uint8_t reg, std::uint8_t value) override;
+
+ private:
+  std::FILE* file_ = nullptr;
+};
+
 // Rows 1..last_row of the text memory as UTF-8 with ANSI colour escapes.
 std::string TextScreenAsAnsi(const std::uint8_t* text_memory, int last_row);
 

@@ -13,6 +13,7 @@ struct HostOptions {
   std::string frontend = "auto";  // auto|sdl|headless|terminal
   std::string script;             // --script; implies headless
   std::string audio_out;          // --audio-out WAV file
+  std::string opl_log;            // --opl-log file
   SdlOptions sdl;
   TerminalOptions terminal;
   pc::Config machine;

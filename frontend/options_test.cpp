@@ -23,7 +23,7 @@ TEST(HostOptions, GoodValuesLandInTheirSettings) {
   EXPECT_EQ(o.sdl.scaling, frontend::Scaling::Smooth);
   EXPECT_EQ(o.script, "-");
   EXPECT_EQ(o.audio_out, "a.wav");
-  EXPECT_EQ(o.machine.opl_log, "o.log");
+  EXPECT_EQ(o.opl_log, "o.log");
   EXPECT_EQ(o.machine.font_path.size(), 2u);
   EXPECT_TRUE(o.machine.mod_hifi);
   EXPECT_FALSE(o.machine.adlib || o.machine.soundblaster || o.machine.vesa);

@@ -149,6 +149,15 @@ int Main(int argc, char** argv, ProgramMain program, const ProgramInfo& info) {
     if (!ParseScript(text, lines, error)) return Fail(info, kExitDataErr, error);
   }
 
+  // The devices write to the log the frontend opened; a log that cannot be
+  // written leaves the run without one.
+  OplLogFile opl_log;
+  if (!o.opl_log.empty()) {
+    if (opl_log.Open(o.opl_log))
+      c.opl_log = &opl_log;
+    else
+      std::fprintf(stderr, "cannot write the OPL log %s\n", o.opl_log.c_str());
+  }
   pc::Machine machine(c);
   std::unique_ptr<Frontend> host;
   if (frontend == "headless") {

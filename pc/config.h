@@ -1,12 +1,24 @@
 // Host-side configuration of the virtual PC, set once by the frontend from
 // the command line before the program starts.
 #pragma once
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "pc/clock.h"
+
 namespace pc {
+
+// Where every OPL register write goes besides the chip (--opl-log). The
+// frontend opens the file and owns the log; the chip calls Write as each
+// value reaches port 389h.
+class OplLog {
+ public:
+  virtual ~OplLog() = default;
+  virtual void Write(Micros time, std::uint8_t reg, std::uint8_t value) = 0;
+};
 
 enum class Adapter { Vga, Ega, Cga };
 
@@ -23,7 +35,7 @@ struct Config {
   Adapter adapter = Adapter::Vga;                // what the video BIOS reports
   bool mod_hifi = false;                         // --mod-quality=hifi
   std::vector<std::filesystem::path> font_path;  // extra stroked-font folders
-  std::string opl_log;                           // --opl-log file, empty = none
+  OplLog* opl_log = nullptr;                     // not owned; null = no log
 };
 
 Config& config();

@@ -4,8 +4,6 @@
 #include "pc/opl.h"
 
 #include <algorithm>
-#include <cinttypes>
-#include <cstdio>
 #include <memory>
 
 #include "pc/audio.h"
@@ -56,7 +54,7 @@ struct State {
   // The sound, made only for someone who hears it (a window's audio device,
   // a WAV file); the timers and the status above never depend on it.
   std::unique_ptr<Synth> synth;
-  std::FILE* log = nullptr;
+  OplLog* log = nullptr;  // the frontend's, when --opl-log asks for one
   std::uint8_t address = 0;
   std::uint64_t writes = 0;
   Timer timer1{80};
@@ -114,12 +112,7 @@ void WriteRegister(std::uint8_t reg, std::uint8_t value) {
     default:
       break;
   }
-  if (state.log) {
-    const Micros t = Now();
-    std::fprintf(state.log, "%" PRIu64 ".%03u %02X %02X\n", t / 1000,
-                 static_cast<unsigned>(t % 1000), reg, value);
-    std::fflush(state.log);
-  }
+  if (state.log) state.log->Write(Now(), reg, value);
   if (!audio::Heard()) return;
   audio::Sync();  // everything up to now sounds with the old register value
   state.synth->Write(reg, value);
@@ -146,29 +139,18 @@ void RenderSource(std::int32_t* out, std::size_t frames) {
   }
 }
 
-// A new log, or none. Without a card it stays empty: no write reaches a chip.
-std::FILE* OpenLog() {
-  const std::string& path = config().opl_log;
-  if (path.empty()) return nullptr;
-  std::FILE* log = std::fopen(path.c_str(), "w");
-  if (!log) std::fprintf(stderr, "cannot write the OPL log %s\n", path.c_str());
-  return log;
-}
-
 }  // namespace
 
 void Init() {
   static const bool source_added = (audio::AddSource(RenderSource), true);
   (void)source_added;
-  if (state.log) std::fclose(state.log);
   state = State{};
-  std::FILE* log = OpenLog();
+  // Without a card the log stays empty: no write reaches a chip.
   if (!config().adlib) {
-    if (log) std::fclose(log);
     state.ports = PortRange(kAddressPort, kDataPort, nullptr, nullptr);
     return;
   }
-  state.log = log;
+  state.log = config().opl_log;
   state.synth = std::make_unique<Synth>();
   state.ports = PortRange(kAddressPort, kDataPort, PortRead, PortWrite);
 }

@@ -7,8 +7,8 @@
 namespace pc::opl {
 
 // Registers the ports when --adlib=emulated; called by the machine's reset.
-// Powers the chip on afresh (timers stopped, all registers 0) and, with
-// --opl-log, starts a new log.
+// Powers the chip on afresh (timers stopped, all registers 0); with a log in
+// the configuration, every write goes to it too.
 void Init();
 // Register writes that reached the chip since power-on (for dump-state).
 std::uint64_t WriteCount();

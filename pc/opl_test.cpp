@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <tuple>
+#include <vector>
 
 #include "pc/audio.h"
 #include "pc/config.h"
@@ -86,8 +88,13 @@ TEST(Opl, StatusHasTheOpl2sLowBitsAndNoCardReadsFF) {
 }
 
 TEST(Opl, LogStampsEachValueWithItsVirtualTime) {
-  const auto path = std::filesystem::temp_directory_path() / "qb_opl_log_test.txt";
-  config().opl_log = path.string();
+  struct Recorder : OplLog {
+    std::vector<std::tuple<Micros, int, int>> writes;
+    void Write(Micros t, std::uint8_t reg, std::uint8_t value) override {
+      writes.emplace_back(t, reg, value);
+    }
+  } log;
+  config().opl_log = &log;
   {
     testing::Machine machine;
     machine.Run([] {
@@ -99,13 +106,12 @@ TEST(Opl, LogStampsEachValueWithItsVirtualTime) {
     });
     EXPECT_EQ(opl::WriteCount(), 2u);
   }
-  config().opl_log.clear();
-  ResetMachine();  // closes the log
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  EXPECT_EQ(text.str(), "0.000 01 20\n1234.600 B0 31\n");
-  std::filesystem::remove(path);
+  config().opl_log = nullptr;
+  ResetMachine();
+  // The value's time, not the register number's.
+  const std::vector<std::tuple<Micros, int, int>> expected = {{0, 0x01, 0x20},
+                                                              {1234600, 0xB0, 0x31}};
+  EXPECT_EQ(log.writes, expected);
 }
 
 TEST(Opl, ANoteSoundsFromTheSampleOfItsKeyOn) {
