@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "console/console.h"
 #include "pc/host.h"
-#include "shell/console.h"
 #include "textview/feed_byte.h"
 
 namespace {

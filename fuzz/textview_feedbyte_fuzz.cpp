@@ -7,10 +7,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "console/console.h"
 #include "pc/config.h"
 #include "pc/host.h"
 #include "pc/video.h"
-#include "shell/console.h"
 #include "textview/feed_byte.h"
 
 namespace {

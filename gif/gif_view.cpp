@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <string>
 
+#include "console/console.h"
 #include "gif/gif_decoder.h"
 #include "pc/dos.h"
 #include "pc/host.h"
 #include "pc/ports.h"
 #include "pc/vesa.h"
 #include "pc/video.h"
-#include "shell/console.h"
 #include "sound/hsc.h"
 
 namespace gif {

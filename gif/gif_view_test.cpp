@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 
+#include "console/console.h"
 #include "gif/gif_test_support.h"
 #include "pc/config.h"
 #include "pc/dos.h"
@@ -16,7 +17,6 @@
 #include "pc/testing.h"
 #include "pc/vesa.h"
 #include "pc/video.h"
-#include "shell/console.h"
 
 namespace gif {
 namespace {

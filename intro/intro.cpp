@@ -6,11 +6,11 @@
 #include <new>
 #include <string>
 
+#include "console/console.h"
 #include "pc/dos.h"
 #include "pc/host.h"
 #include "pc/ports.h"
 #include "pc/video.h"
-#include "shell/console.h"
 
 namespace intro {
 namespace {

@@ -5,12 +5,12 @@
 
 #include <cstring>
 
+#include "console/console.h"
 #include "pc/config.h"
 #include "pc/fonts.h"
 #include "pc/host.h"
 #include "pc/ports.h"
 #include "pc/video.h"
-#include "shell/console.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <string>
 
+#include "console/console.h"
 #include "pc/dos.h"
 #include "pc/host.h"
-#include "shell/console.h"
 
 namespace rip {
 namespace {

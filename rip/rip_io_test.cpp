@@ -5,10 +5,10 @@
 
 #include <string>
 
+#include "console/console.h"
 #include "pc/dos.h"
 #include "pc/testing.h"
 #include "pc/video.h"
-#include "shell/console.h"
 
 namespace rip {
 namespace {

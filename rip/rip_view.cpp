@@ -1,12 +1,12 @@
 #include "rip/rip_view.h"
 
+#include "console/console.h"
 #include "pc/host.h"
 #include "pc/video.h"
 #include "rip/graph.h"
 #include "rip/rip_commands.h"
 #include "rip/rip_io.h"
 #include "rip/rip_parser.h"
-#include "shell/console.h"
 #include "sound/hsc.h"
 
 namespace rip {

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "console/console.h"
 #include "pc/clock.h"
 #include "pc/config.h"
 #include "pc/dos.h"
@@ -23,7 +24,6 @@
 #include "rip/rip_commands.h"
 #include "rip/rip_io.h"
 #include "rip/rip_parser.h"
-#include "shell/console.h"
 
 namespace rip {
 namespace {

@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <string>
 
+#include "console/console.h"
 #include "pc/keyboard.h"
 #include "pc/ports.h"
 #include "pc/video.h"
-#include "shell/console.h"
 #include "shell/file_list.h"
 #include "shell/open_entry.h"
 #include "shell/screens.h"

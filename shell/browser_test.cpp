@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "console/console.h"
 #include "pc/testing.h"
 #include "pc/video.h"
-#include "shell/console.h"
 #include "shell/file_list.h"
 #include "shell/screens.h"
 

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "console/console.h"
 #include "gif/gif_view.h"
 #include "pc/config.h"
 #include "pc/dos.h"
@@ -11,7 +12,6 @@
 #include "pc/video.h"
 #include "rip/rip_view.h"
 #include "shell/browser.h"
-#include "shell/console.h"
 #include "shell/screens.h"
 #include "shell/shell.h"
 #include "sound/adlib.h"

@@ -4,13 +4,13 @@
 
 #include <cstdint>
 
+#include "console/console.h"
 #include "gif/gif_view.h"
 #include "pc/dos.h"
 #include "pc/host.h"
 #include "pc/video.h"
 #include "rip/rip_view.h"
 #include "shell/browser.h"
-#include "shell/console.h"
 #include "shell/screens.h"
 #include "shell/shell.h"
 #include "sound/adlib.h"

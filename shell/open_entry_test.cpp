@@ -8,11 +8,11 @@
 #include <memory>
 #include <string>
 
+#include "console/console.h"
 #include "pc/config.h"
 #include "pc/dos.h"
 #include "pc/testing.h"
 #include "shell/browser.h"
-#include "shell/console.h"
 #include "shell/shell.h"
 
 namespace fs = std::filesystem;

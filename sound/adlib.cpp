@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
+#include "console/console.h"
 #include "pc/ports.h"
-#include "shell/console.h"
 
 namespace sound {
 namespace {

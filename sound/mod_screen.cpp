@@ -1,6 +1,6 @@
 #include "sound/mod_screen.h"
 
-#include "shell/console.h"
+#include "console/console.h"
 #include "sound/hsc.h"
 #include "sound/mod_player.h"
 

@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "console/console.h"
 #include "pc/audio.h"
 #include "pc/config.h"
 #include "pc/soundblaster.h"
 #include "pc/timer.h"
 #include "pc/video.h"
-#include "shell/console.h"
 #include "sound/hsc.h"
 #include "sound/mod_fixtures.h"
 #include "sound/mod_player.h"

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "console/console.h"
 #include "pc/ports.h"
-#include "shell/console.h"
 
 namespace textview {
 namespace {

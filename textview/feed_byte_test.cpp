@@ -6,11 +6,11 @@
 #include <string_view>
 #include <vector>
 
+#include "console/console.h"
 #include "pc/clock.h"
 #include "pc/host.h"
 #include "pc/speaker.h"
 #include "pc/video.h"
-#include "shell/console.h"
 
 namespace textview {
 namespace {

@@ -1,7 +1,7 @@
 #include "textview/palette_fade.h"
 
+#include "console/console.h"
 #include "pc/ports.h"
-#include "shell/console.h"
 #include "sound/hsc.h"
 
 namespace palette {

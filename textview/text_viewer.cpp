@@ -4,12 +4,12 @@
 #include <cstdint>
 #include <cstring>
 
+#include "console/console.h"
 #include "pc/dos.h"
 #include "pc/host.h"
 #include "pc/keyboard.h"
 #include "pc/ports.h"
 #include "pc/video.h"
-#include "shell/console.h"
 #include "sound/hsc.h"
 #include "textview/feed_byte.h"
 

@@ -1,5 +1,5 @@
 // The console layer over the virtual PC's text memory and BIOS services.
-#include "shell/console.h"
+#include "console/console.h"
 
 #include <algorithm>
 

@@ -1,5 +1,5 @@
 // The console layer's window, attribute and control-character rules.
-#include "shell/console.h"
+#include "console/console.h"
 
 #include <gtest/gtest.h>
 
