@@ -12,6 +12,7 @@ packages=(
   libadplug-dev libbinio-dev libopenmpt-dev libgif-dev
   man-db dpkg-dev file appstream desktop-file-utils xvfb xauth x11-utils libx11-dev
   libchafa-dev libvterm-dev libsixel-dev
+  libarchive-dev
 )
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo="sudo"

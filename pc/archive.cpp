@@ -1,0 +1,523 @@
+// Archives as folders over libarchive.
+//
+// libarchive reads members in order, so an archive keeps one reader open
+// and moves it forward from member to member; a member behind it costs a new
+// reader. Passing members on the way are kept in the cache when they are
+// small and the cache has room without forgetting anything, so a program
+// that opens every member of a folder (for its description, say) unpacks
+// the archive about once.
+//
+// Only the formats and filters named in archive.h are switched on: no
+// filter that would run an external program, no format (mtree) that reads
+// other host files.
+#include "pc/archive.h"
+
+#include <archive.h>
+#include <archive_entry.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <list>
+#include <map>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+
+namespace pc::archive {
+namespace {
+
+constexpr std::size_t kOpenArchives = 8;          // archives kept with their readers
+constexpr std::uint32_t kPrefetchCap = 1u << 20;  // largest member kept in passing
+constexpr std::size_t kNameLimit = 255;           // bytes of one cleaned component
+constexpr std::size_t kDepthLimit = 64;           // components of one member path
+constexpr int kFailedHeaderRun = 64;              // unreadable headers in a row end a scan
+constexpr std::size_t kChunk = 64 * 1024;
+
+// Member bytes, least recently used first out, under kCacheCap. An entry
+// somebody still holds (an open file, an archive read from memory) is never
+// forgotten, so every member byte in memory is counted here.
+class ByteCache {
+ public:
+  Bytes Find(const std::string& key) {
+    auto it = index_.find(key);
+    if (it == index_.end()) return nullptr;
+    lru_.splice(lru_.begin(), lru_, it->second);
+    return it->second->second;
+  }
+  bool HasRoom(std::size_t n) const { return bytes_ + n <= kCacheCap; }
+  // Forgets members nobody holds until `n` more bytes fit.
+  bool MakeRoom(std::size_t n) {
+    for (auto it = lru_.end(); !HasRoom(n) && it != lru_.begin();) {
+      --it;
+      if (it->second.use_count() > 1) continue;
+      bytes_ -= it->second->size();
+      index_.erase(it->first);
+      it = lru_.erase(it);
+    }
+    return HasRoom(n);
+  }
+  void Put(const std::string& key, Bytes data) {
+    if (index_.count(key)) return;
+    bytes_ += data->size();
+    lru_.emplace_front(key, std::move(data));
+    index_.emplace(key, lru_.begin());
+  }
+  void Clear() {
+    lru_.clear();
+    index_.clear();
+    bytes_ = 0;
+  }
+
+ private:
+  std::list<std::pair<std::string, Bytes>> lru_;
+  std::unordered_map<std::string, std::list<std::pair<std::string, Bytes>>::iterator> index_;
+  std::size_t bytes_ = 0;
+};
+
+ByteCache& Cache() {
+  static ByteCache cache;
+  return cache;
+}
+
+// Where libarchive reads from: a host file or bytes in memory.
+struct Source {
+  int fd = -1;
+  Bytes mem;
+  std::int64_t size = 0, pos = 0;
+  std::vector<std::uint8_t> buf;
+};
+
+la_ssize_t ReadSource(struct archive* a, void* data, const void** out) {
+  Source& s = *static_cast<Source*>(data);
+  if (s.mem) {
+    *out = s.mem->data() + s.pos;
+    la_ssize_t n = static_cast<la_ssize_t>(s.size - s.pos);
+    s.pos = s.size;
+    return n;
+  }
+  s.buf.resize(kChunk);
+  for (;;) {
+    ssize_t n = pread(s.fd, s.buf.data(), s.buf.size(), s.pos);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      archive_set_error(a, errno, "read error");
+      return -1;
+    }
+    *out = s.buf.data();
+    s.pos += n;
+    return n;
+  }
+}
+
+la_int64_t SeekSource(struct archive*, void* data, la_int64_t offset, int whence) {
+  Source& s = *static_cast<Source*>(data);
+  std::int64_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? s.pos : s.size;
+  if (offset < -base || offset > s.size - base) return ARCHIVE_FATAL;
+  s.pos = base + offset;
+  return s.pos;
+}
+
+la_int64_t SkipSource(struct archive*, void* data, la_int64_t request) {
+  Source& s = *static_cast<Source*>(data);
+  la_int64_t n = std::clamp<la_int64_t>(request, 0, s.size - s.pos);
+  s.pos += n;
+  return n;
+}
+
+struct archive* NewReader(Source& s) {
+  struct archive* a = archive_read_new();
+  if (!a) return nullptr;
+  archive_read_support_format_zip(a);
+  archive_read_support_format_7zip(a);
+  archive_read_support_format_rar(a);
+  archive_read_support_format_rar5(a);
+  archive_read_support_format_lha(a);
+  archive_read_support_format_tar(a);
+  // A filter whose library is missing would fall back to an external program.
+  if (archive_zlib_version()) archive_read_support_filter_gzip(a);
+  if (archive_bzlib_version()) archive_read_support_filter_bzip2(a);
+  if (archive_liblzma_version()) {
+    archive_read_support_filter_xz(a);
+    archive_read_support_filter_lzma(a);
+  }
+  archive_read_support_filter_compress(a);
+  s.pos = 0;
+  archive_read_set_read_callback(a, ReadSource);
+  archive_read_set_seek_callback(a, SeekSource);
+  archive_read_set_skip_callback(a, SkipSource);
+  archive_read_set_callback_data(a, &s);
+  if (archive_read_open1(a) != ARCHIVE_OK) {
+    archive_read_free(a);
+    return nullptr;
+  }
+  return a;
+}
+
+enum class Step { kEntry, kFailed, kEnd };
+
+// The next header. kFailed: this member cannot be used, the next may be.
+Step NextHeader(struct archive* a, archive_entry*& e) {
+  for (int tries = 0; tries < 8; ++tries) {
+    int r = archive_read_next_header(a, &e);
+    if (r == ARCHIVE_OK || r == ARCHIVE_WARN) return Step::kEntry;
+    if (r == ARCHIVE_FAILED) return Step::kFailed;
+    if (r != ARCHIVE_RETRY) return Step::kEnd;
+  }
+  return Step::kEnd;
+}
+
+const char* PathOf(archive_entry* e) {
+  const char* p = archive_entry_pathname(e);
+  return p ? p : archive_entry_pathname_utf8(e);
+}
+
+struct Node {
+  std::string name;
+  bool dir = false;
+  bool encrypted = false;
+  int member = -1;  // header number of a file
+  std::uint64_t size = 0;
+  std::map<std::string, std::uint32_t> children;  // byte order of the names
+};
+
+}  // namespace
+
+class Archive {
+ public:
+  Archive(std::string id, Source source, int depth)
+      : id_(std::move(id)), source_(std::move(source)), depth_(depth) {
+    nodes_.emplace_back().dir = true;
+    Scan();
+  }
+  ~Archive() {
+    Drop();
+    if (source_.fd >= 0) close(source_.fd);
+  }
+  Archive(const Archive&) = delete;
+  Archive& operator=(const Archive&) = delete;
+
+  const std::string& id() const { return id_; }
+  int depth() const { return depth_; }
+  const Node& root() const { return nodes_[0]; }
+  const Node* Child(const Node& folder, const std::string& name) const {
+    auto it = folder.children.find(name);
+    return it == folder.children.end() ? nullptr : &nodes_[it->second];
+  }
+  // An archive inside this one, shown as a folder.
+  bool IsNested(const Node& n) const {
+    return !n.dir && depth_ < kNestLimit && IsArchiveName(n.name);
+  }
+  void ListInto(const Node& folder, std::vector<Item>& out) const {
+    out.clear();
+    for (const auto& [name, index] : folder.children) {
+      const Node& n = nodes_[index];
+      out.push_back({name, n.dir || IsNested(n), n.dir ? 0 : n.size});
+    }
+  }
+  Status ReadMember(const Node& n, Bytes& out);
+
+ private:
+  void Scan();
+  void Add(archive_entry* e, int member);
+  std::uint32_t Folder(std::uint32_t parent, const std::string& name);
+  void Drop() {
+    if (live_) archive_read_free(live_);
+    live_ = nullptr;
+  }
+  enum class Got { kData, kBad, kNoRoom };
+  Got ReadData(archive_entry* e, Bytes& out);
+  std::string Key(int member) const { return id_ + '\0' + std::to_string(member); }
+
+  std::string id_;
+  Source source_;
+  int depth_;
+  std::vector<Node> nodes_;
+  std::vector<std::int32_t> node_of_member_;  // header number -> node, -1 when not a file
+  std::unordered_set<int> unreadable_;        // members that failed once fail again at once
+  std::unordered_set<int> not_in_passing_;    // members not to keep when passed
+  struct archive* live_ = nullptr;            // reader positioned before header next_
+  int next_ = 0;
+};
+
+void Archive::Scan() {
+  struct archive* a = NewReader(source_);
+  if (!a) return;  // no directory that can be read: an empty folder
+  int failed_run = 0;
+  while (node_of_member_.size() < kMemberLimit && failed_run < kFailedHeaderRun) {
+    archive_entry* e = nullptr;
+    Step step = NextHeader(a, e);
+    if (step == Step::kEnd) break;
+    node_of_member_.push_back(-1);
+    failed_run = step == Step::kFailed ? failed_run + 1 : 0;
+    if (step == Step::kEntry) Add(e, static_cast<int>(node_of_member_.size() - 1));
+    if (static_cast<std::uint64_t>(archive_filter_bytes(a, 0)) > kScanCap) break;
+  }
+  archive_read_free(a);
+}
+
+std::uint32_t Archive::Folder(std::uint32_t parent, const std::string& name) {
+  auto it = nodes_[parent].children.find(name);
+  if (it != nodes_[parent].children.end()) return nodes_[it->second].dir ? it->second : 0;
+  auto index = static_cast<std::uint32_t>(nodes_.size());
+  Node& n = nodes_.emplace_back();
+  n.name = name;
+  n.dir = true;
+  nodes_[parent].children.emplace(name, index);
+  return index;
+}
+
+// Puts a member in the tree. Only files and folders count; the first of
+// several members with one name wins, and a folder wins over a file.
+void Archive::Add(archive_entry* e, int member) {
+  const mode_t type = archive_entry_filetype(e);
+  if ((type != AE_IFREG && type != AE_IFDIR) || archive_entry_hardlink(e)) return;
+  const char* stored = PathOf(e);
+  if (!stored) return;
+  std::vector<std::string> parts = CleanPath(stored);
+  if (parts.empty() || parts.size() > kDepthLimit) return;
+  for (const auto& p : parts)
+    if (p.size() > kNameLimit) return;
+  std::uint32_t folder = 0;
+  const std::size_t folders = type == AE_IFDIR ? parts.size() : parts.size() - 1;
+  for (std::size_t i = 0; i < folders; ++i)
+    if ((folder = Folder(folder, parts[i])) == 0) return;  // a file of that name came first
+  if (type == AE_IFDIR || nodes_[folder].children.count(parts.back())) return;
+  auto index = static_cast<std::uint32_t>(nodes_.size());
+  Node& n = nodes_.emplace_back();
+  n.name = parts.back();
+  n.member = member;
+  n.encrypted = archive_entry_is_data_encrypted(e);
+  n.size = archive_entry_size_is_set(e) ? static_cast<std::uint64_t>(archive_entry_size(e)) : 0;
+  nodes_[folder].children.emplace(parts.back(), index);
+  node_of_member_[static_cast<std::size_t>(member)] = static_cast<std::int32_t>(index);
+}
+
+// The data of the member at the reader's position, within the caps. A
+// member that is bad stays so; one that found no room may fit later.
+Archive::Got Archive::ReadData(archive_entry* e, Bytes& out) {
+  if (archive_entry_is_data_encrypted(e)) return Got::kBad;
+  if (archive_entry_size_is_set(e) && archive_entry_size(e) > kMemberCap) return Got::kBad;
+  auto data = std::make_shared<std::vector<std::uint8_t>>();
+  std::uint8_t chunk[kChunk];
+  for (;;) {
+    la_ssize_t n = archive_read_data(live_, chunk, sizeof chunk);
+    if (n == 0) break;
+    if (n < 0) return Got::kBad;
+    const std::size_t size = data->size() + static_cast<std::size_t>(n);
+    if (size > kMemberCap) return Got::kBad;
+    if (!Cache().MakeRoom(size)) return Got::kNoRoom;
+    data->insert(data->end(), chunk, chunk + n);
+  }
+  data->shrink_to_fit();
+  out = std::move(data);
+  return Got::kData;
+}
+
+Status Archive::ReadMember(const Node& n, Bytes& out) {
+  if (n.dir) return Status::kNotFound;
+  if (n.encrypted || n.size > kMemberCap || unreadable_.count(n.member)) return Status::kUnreadable;
+  if ((out = Cache().Find(Key(n.member)))) return Status::kOk;
+  for (;;) {
+    if (!live_ || next_ > n.member) {
+      Drop();
+      next_ = 0;
+      if (!(live_ = NewReader(source_))) break;
+    }
+    archive_entry* e = nullptr;
+    Step step = NextHeader(live_, e);
+    if (step == Step::kEnd) break;
+    const int member = next_++;
+    if (member == n.member) {
+      const Got got = step == Step::kEntry ? ReadData(e, out) : Got::kBad;
+      if (got == Got::kData) {
+        Cache().Put(Key(member), out);
+        return Status::kOk;
+      }
+      Drop();  // the reader's state after a failed read is not trusted
+      if (got == Got::kBad) unreadable_.insert(member);
+      return Status::kUnreadable;
+    }
+    const std::int32_t passing =
+        step == Step::kEntry && member < static_cast<int>(node_of_member_.size())
+            ? node_of_member_[static_cast<std::size_t>(member)]
+            : -1;
+    if (passing < 0) continue;
+    const Node& p = nodes_[static_cast<std::size_t>(passing)];
+    if (p.encrypted || p.size > kPrefetchCap || !Cache().HasRoom(p.size) ||
+        not_in_passing_.count(member) || Cache().Find(Key(member)))
+      continue;
+    Bytes passed;
+    const Got got = ReadData(e, passed);
+    if (got == Got::kData) {
+      Cache().Put(Key(member), std::move(passed));
+    } else {
+      if (got == Got::kBad) unreadable_.insert(member);
+      not_in_passing_.insert(member);  // so that starting over cannot loop
+      Drop();
+    }
+  }
+  unreadable_.insert(n.member);
+  Drop();
+  return Status::kUnreadable;
+}
+
+namespace {
+
+constexpr const char* kArchiveEndings[] = {
+    ".zip",  ".lzh", ".lha",    ".rar",     ".7z",     ".tar",   ".tgz", ".tbz",
+    ".tbz2", ".txz", ".tar.gz", ".tar.bz2", ".tar.xz", ".tar.z", ".taz",
+};
+
+// Archives kept open, most recently used first.
+std::list<std::shared_ptr<Archive>>& OpenArchives() {
+  static std::list<std::shared_ptr<Archive>> open;
+  return open;
+}
+
+std::shared_ptr<Archive> FindOpen(const std::string& id) {
+  auto& open = OpenArchives();
+  for (auto it = open.begin(); it != open.end(); ++it)
+    if ((*it)->id() == id) {
+      open.splice(open.begin(), open, it);
+      return open.front();
+    }
+  return nullptr;
+}
+
+std::shared_ptr<Archive> Keep(std::shared_ptr<Archive> a) {
+  auto& open = OpenArchives();
+  open.push_front(a);
+  if (open.size() > kOpenArchives) open.pop_back();
+  return a;
+}
+
+std::shared_ptr<Archive> OpenHostFile(const std::string& file, Status& status) {
+  struct stat st;
+  status = Status::kNotFound;
+  if (stat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return nullptr;
+  // The stamp is part of the name, so a changed file is read anew.
+  std::string id = file + '\0' + std::to_string(st.st_dev) + ':' + std::to_string(st.st_ino) + ':' +
+                   std::to_string(st.st_size) + ':' + std::to_string(st.st_mtim.tv_sec) + '.' +
+                   std::to_string(st.st_mtim.tv_nsec) + ':' + std::to_string(st.st_ctim.tv_sec) +
+                   '.' + std::to_string(st.st_ctim.tv_nsec);
+  if (auto a = FindOpen(id)) return status = Status::kOk, a;
+  Source source;
+  source.fd = open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  status = Status::kUnreadable;
+  if (source.fd < 0) return nullptr;
+  if (fstat(source.fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(source.fd);
+    return nullptr;
+  }
+  source.size = st.st_size;
+  status = Status::kOk;
+  return Keep(std::make_shared<Archive>(std::move(id), std::move(source), 0));
+}
+
+std::shared_ptr<Archive> FromBytes(std::string id, Bytes data, int depth) {
+  Source source;
+  source.size = static_cast<std::int64_t>(data->size());
+  source.mem = std::move(data);
+  return std::make_shared<Archive>(std::move(id), std::move(source), depth);
+}
+
+// The archive inside `outer` at node `n`; unreadable ones are empty.
+std::shared_ptr<Archive> Nested(const std::shared_ptr<Archive>& outer, const Node& n) {
+  std::string id = outer->id() + '\0' + std::to_string(n.member);
+  if (auto a = FindOpen(id)) return a;
+  Bytes data;
+  if (outer->ReadMember(n, data) != Status::kOk)
+    data = std::make_shared<const std::vector<std::uint8_t>>();
+  return Keep(FromBytes(std::move(id), std::move(data), outer->depth() + 1));
+}
+
+// Follows `inner` from the root of `at`; leaves the holder of the last node.
+Status Walk(std::shared_ptr<Archive>& at, const std::vector<std::string>& inner,
+            const Node*& node) {
+  node = &at->root();
+  for (const auto& name : inner) {
+    if (at->IsNested(*node)) {
+      at = Nested(at, *node);
+      node = &at->root();
+    }
+    if (!node->dir || !(node = at->Child(*node, name))) return Status::kNotFound;
+  }
+  return Status::kOk;
+}
+
+}  // namespace
+
+bool IsArchiveName(std::string_view name) {
+  std::string lower(name);
+  for (char& c : lower)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  for (const char* ending : kArchiveEndings) {
+    std::string_view e = ending;
+    if (lower.size() > e.size() && lower.ends_with(e)) return true;
+  }
+  return false;
+}
+
+std::vector<std::string> CleanPath(std::string_view stored) {
+  std::vector<std::string> parts;
+  if (stored.size() >= 2 && stored[1] == ':' &&
+      ((stored[0] >= 'A' && stored[0] <= 'Z') || (stored[0] >= 'a' && stored[0] <= 'z')))
+    stored.remove_prefix(2);
+  for (std::size_t from = 0; from <= stored.size();) {
+    std::size_t to = stored.find_first_of("/\\", from);
+    if (to == std::string_view::npos) to = stored.size();
+    std::string_view part = stored.substr(from, to - from);
+    if (!part.empty() && part != "." && part != "..") parts.emplace_back(part);
+    from = to + 1;
+  }
+  return parts;
+}
+
+Status List(const std::shared_ptr<Archive>& a, const std::vector<std::string>& inner,
+            std::vector<Item>& out) {
+  std::shared_ptr<Archive> at = a;
+  const Node* node = nullptr;
+  if (Status s = Walk(at, inner, node); s != Status::kOk) return s;
+  if (at->IsNested(*node)) {
+    at = Nested(at, *node);
+    node = &at->root();
+  }
+  if (!node->dir) return Status::kNotFound;
+  at->ListInto(*node, out);
+  return Status::kOk;
+}
+
+Status Read(const std::shared_ptr<Archive>& a, const std::vector<std::string>& inner, Bytes& out) {
+  std::shared_ptr<Archive> at = a;
+  const Node* node = nullptr;
+  if (Status s = Walk(at, inner, node); s != Status::kOk) return s;
+  return at->ReadMember(*node, out);
+}
+
+Status List(const std::string& file, const std::vector<std::string>& inner,
+            std::vector<Item>& out) {
+  Status status;
+  auto a = OpenHostFile(file, status);
+  return a ? List(a, inner, out) : status;
+}
+
+Status Read(const std::string& file, const std::vector<std::string>& inner, Bytes& out) {
+  Status status;
+  auto a = OpenHostFile(file, status);
+  return a ? Read(a, inner, out) : status;
+}
+
+std::shared_ptr<Archive> OpenMemory(Bytes data) {
+  static std::uint64_t serial = 0;
+  return FromBytes("memory:" + std::to_string(++serial), std::move(data), 0);
+}
+
+void Reset() {
+  OpenArchives().clear();
+  Cache().Clear();
+}
+
+}  // namespace pc::archive

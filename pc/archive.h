@@ -1,0 +1,75 @@
+// Archives read as folders: the members of ZIP, LHA, RAR, 7z and tar files
+// (plain or compressed with gzip, bzip2, xz or compress), through libarchive.
+// Read only and held in memory; nothing is ever extracted to disk.
+//
+// Member names are cleaned before anyone sees them: '\' counts as a folder
+// separator, a leading drive ("C:") is dropped, and empty, "." and ".."
+// components are dropped, so no name reaches outside its archive (and none
+// collides with the "." and ".." of a DOS folder). An archive inside an
+// archive is a folder too, down to kNestLimit levels.
+//
+// Bounds: a member is read whole into memory when it is opened, at most
+// kMemberCap bytes (a longer one, an encrypted one or a damaged one cannot be
+// read); all member bytes held at once, cached or in use, stay under
+// kCacheCap; an archive lists at most kMemberLimit members. A damaged archive
+// lists the members whose headers can be read; one that cannot be read at
+// all is an empty folder.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace pc::archive {
+
+inline constexpr std::uint32_t kMemberCap = 64u << 20;
+inline constexpr std::size_t kCacheCap = 256u << 20;
+inline constexpr std::size_t kMemberLimit = 100000;
+inline constexpr int kNestLimit = 4;
+// Compressed streams that must be unpacked to reach the next header (tar.gz,
+// solid 7z) are unpacked at most this far while listing; members after that
+// point are not listed.
+inline constexpr std::uint64_t kScanCap = 2ull << 30;
+
+enum class Status {
+  kOk,
+  kNotFound,    // no such member or folder
+  kUnreadable,  // encrypted, damaged, over a cap, or no memory left under kCacheCap
+};
+
+using Bytes = std::shared_ptr<const std::vector<std::uint8_t>>;
+
+// One entry of an archive folder.
+struct Item {
+  std::string name;        // one cleaned path component
+  bool folder = false;     // a folder or an archive inside the archive
+  std::uint64_t size = 0;  // of a file, as its header says (0 when unknown)
+};
+
+// True for host file names of the archive kinds shown as folders (by
+// extension, any case: .zip .lzh .lha .rar .7z .tar .tgz .tar.gz ...).
+bool IsArchiveName(std::string_view name);
+
+// Splits a member's stored path into cleaned components (see above); empty
+// when nothing is left.
+std::vector<std::string> CleanPath(std::string_view stored);
+
+// The folder `inner` (cleaned components; archives inside count as folders)
+// of the archive file at host path `file`, in byte order of the names.
+Status List(const std::string& file, const std::vector<std::string>& inner, std::vector<Item>& out);
+// The whole content of the member `inner` of the archive file `file`.
+Status Read(const std::string& file, const std::vector<std::string>& inner, Bytes& out);
+
+// Forgets every archive and cached member (the bytes of open members stay
+// alive with their holders).
+void Reset();
+
+// An archive in memory, for tests and fuzzing: the same reader as above.
+class Archive;
+std::shared_ptr<Archive> OpenMemory(Bytes data);
+Status List(const std::shared_ptr<Archive>& a, const std::vector<std::string>& inner,
+            std::vector<Item>& out);
+Status Read(const std::shared_ptr<Archive>& a, const std::vector<std::string>& inner, Bytes& out);
+
+}  // namespace pc::archive
