@@ -36,6 +36,7 @@ struct Config {
   bool mod_hifi = false;                         // --mod-quality=hifi
   std::vector<std::filesystem::path> font_path;  // extra stroked-font folders
   OplLog* opl_log = nullptr;                     // not owned; null = no log
+  bool archives_as_folders = true;               // --archives=folders|files
 };
 
 Config& config();

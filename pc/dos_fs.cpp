@@ -18,6 +18,12 @@
 // - Close of a handle that is not open gives 6, as the other file calls do.
 // - A listing is kept per host folder until the folder's own stamp changes;
 //   a file that only grew meanwhile is listed with its old size.
+// - Archive files are folders (pc/archive.h) unless config().archives_as_folders
+//   is off; a folder inside one is listed anew when the archive file changes.
+//   A member that cannot be read (encrypted, damaged, over the size cap)
+//   fails to open with 5, as an unreadable host file does; once open, its
+//   reads never fail, since it is held in memory whole. Members have no
+//   host path (HostPathOf gives none).
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -31,6 +37,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "pc/archive.h"
 #include "pc/config.h"
 #include "pc/dos.h"
 #include "pc/dos_names.h"
@@ -44,7 +51,26 @@ constexpr int kFirstHandle = 5;          // 0-4 are the standard devices
 constexpr int kHandleCount = 20;         // the default handle table of a program
 constexpr std::size_t kCachedEntryLimit = 200000;
 
-enum class Kind : std::uint8_t { kFile, kDir, kOther };
+// kArchive: a host archive file, shown as a directory.
+enum class Kind : std::uint8_t { kFile, kDir, kArchive, kOther };
+
+bool IsDir(Kind k) { return k == Kind::kDir || k == Kind::kArchive; }
+
+constexpr std::size_t kNoArchive = static_cast<std::size_t>(-1);
+
+// A folder as the file services reach it: a host folder, or the folder
+// `inner` inside the host archive file `host`.
+struct Folder {
+  std::string host;
+  bool in_archive = false;
+  std::vector<std::string> inner;
+  std::string Key() const {  // no host or member name holds a NUL
+    std::string key = host;
+    if (in_archive) key += '\0';
+    for (const auto& i : inner) key += '\0' + i;
+    return key;
+  }
+};
 
 struct Entry {
   std::string host;  // host name
@@ -69,7 +95,7 @@ Stamp StampOf(const struct stat& st) { return {st.st_dev, st.st_ino, st.st_mtim,
 
 // One host directory as DOS sees it, in host byte order.
 struct Listing {
-  std::string host_path;
+  Folder folder;
   bool loaded = false;
   Stamp stamp;
   std::vector<Entry> entries;
@@ -79,21 +105,26 @@ struct Listing {
   bool unsettled = false;
 };
 
-struct Drive {
-  bool present = false;                          // selectable: a floppy slot or a mapped letter
-  std::string root;                              // host folder; empty = no disk
-  std::vector<std::string> host_dirs, dos_dirs;  // current directory below root
-};
-
-// A directory on a drive, by its host names and their short names.
+// A directory on a drive, by its host names and their short names;
+// host[archive_at] is the archive file it is inside, if any.
 struct Location {
   int drive = 0;
   std::vector<std::string> host, dos;
+  std::size_t archive_at = kNoArchive;
 };
 
+struct Drive {
+  bool present = false;  // selectable: a floppy slot or a mapped letter
+  std::string root;      // host folder; empty = no disk
+  Location cwd;          // current directory below root
+};
+
+// A host file by descriptor, or an archive member held in memory.
 struct OpenFile {
+  bool open = false;
   int fd = -1;
-  std::uint32_t size = 0;
+  archive::Bytes data;
+  std::uint32_t size = 0, pos = 0;
 };
 
 Drive drives[26];
@@ -117,10 +148,18 @@ std::string Join(const std::string& dir, const std::string& name) {
   return dir.empty() || dir.back() == '/' ? dir + name : dir + "/" + name;
 }
 
-std::string HostDir(const Location& loc) {
-  std::string path = drives[loc.drive].root;
-  for (const auto& h : loc.host) path = Join(path, h);
-  return path;
+Folder FolderOf(const Location& loc) {
+  Folder f;
+  f.host = drives[loc.drive].root;
+  for (std::size_t i = 0; i < loc.host.size(); ++i) {
+    if (f.in_archive) {
+      f.inner.push_back(loc.host[i]);
+    } else {
+      f.host = Join(f.host, loc.host[i]);
+      f.in_archive = i == loc.archive_at;
+    }
+  }
+  return f;
 }
 
 std::string DosPath(int drive, const std::vector<std::string>& dirs) {
@@ -145,37 +184,69 @@ void DropCachedListings(const Listing* keep) {
   }
 }
 
-// Reads a directory into `l`. Entries that cannot be examined are kept as
-// other entries; the listing itself only fails when the directory cannot
-// be opened.
-Error ReadListing(Listing& l) {
-  int fd = open(l.host_path.c_str(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC);
+Kind FileKind(const char* name) {
+  return config().archives_as_folders && archive::IsArchiveName(name) ? Kind::kArchive
+                                                                      : Kind::kFile;
+}
+
+// Reads a host directory. Entries that cannot be examined are kept as other
+// entries; the listing itself only fails when the directory cannot be opened.
+Error ReadHostFolder(const std::string& path, std::vector<Entry>& entries, struct stat& st) {
+  int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return ErrnoToDos(errno, Error::kPathNotFound);
-  struct stat st;
   DIR* dir = fstat(fd, &st) == 0 ? fdopendir(fd) : nullptr;
   if (!dir) {
     int e = errno;
     close(fd);
     return ErrnoToDos(e, Error::kPathNotFound);
   }
-  std::vector<Entry> entries;
   while (dirent* d = readdir(dir)) {
     if (d->d_name[0] == '.') continue;
     Entry e;
     e.host = d->d_name;
     struct stat es;
     if (fstatat(fd, d->d_name, &es, 0) == 0) {
-      e.kind = S_ISREG(es.st_mode) ? Kind::kFile : S_ISDIR(es.st_mode) ? Kind::kDir : Kind::kOther;
+      e.kind = S_ISREG(es.st_mode)   ? FileKind(d->d_name)
+               : S_ISDIR(es.st_mode) ? Kind::kDir
+                                     : Kind::kOther;
       if (e.kind == Kind::kFile)
         e.size = static_cast<std::uint32_t>(std::min<off_t>(es.st_size, 0xFFFFFFFF));
     } else if (errno == EACCES && (d->d_type == DT_REG || d->d_type == DT_DIR)) {
-      e.kind = d->d_type == DT_REG ? Kind::kFile : Kind::kDir;
+      e.kind = d->d_type == DT_REG ? FileKind(d->d_name) : Kind::kDir;
     } else {
       e.kind = Kind::kOther;
     }
     entries.push_back(std::move(e));
   }
   closedir(dir);
+  return Error::kNone;
+}
+
+// Reads a folder inside an archive; `st` is the archive file's.
+Error ReadArchiveFolder(const Folder& f, std::vector<Entry>& entries, struct stat& st) {
+  if (stat(f.host.c_str(), &st) != 0) return ErrnoToDos(errno, Error::kPathNotFound);
+  std::vector<archive::Item> items;
+  archive::Status status = archive::List(f.host, f.inner, items);
+  if (status != archive::Status::kOk)
+    return status == archive::Status::kNotFound ? Error::kPathNotFound : Error::kAccessDenied;
+  for (archive::Item& i : items) {
+    if (i.name[0] == '.') continue;
+    entries.push_back({std::move(i.name),
+                       {},
+                       {},
+                       i.folder ? Kind::kDir : Kind::kFile,
+                       static_cast<std::uint32_t>(std::min<std::uint64_t>(i.size, 0xFFFFFFFF))});
+  }
+  return Error::kNone;
+}
+
+// Reads a folder into `l`, giving its entries their short names.
+Error ReadListing(Listing& l) {
+  std::vector<Entry> entries;
+  struct stat st;
+  Error err = l.folder.in_archive ? ReadArchiveFolder(l.folder, entries, st)
+                                  : ReadHostFolder(l.folder.host, entries, st);
+  if (err != Error::kNone) return err;
   std::sort(entries.begin(), entries.end(),
             [](const Entry& a, const Entry& b) { return a.host < b.host; });
 
@@ -215,16 +286,16 @@ Error ReadListing(Listing& l) {
   return Error::kNone;
 }
 
-// The listing of a host directory, read again when the directory changed.
-Error Load(const std::string& host_path, Listing*& out, int* id = nullptr) {
-  if (host_path.empty()) return Error::kPathNotFound;  // a floppy drive without a disk
+// The listing of a folder, read again when the folder (or its archive file) changed.
+Error Load(const Folder& folder, Listing*& out, int* id = nullptr) {
+  if (folder.host.empty()) return Error::kPathNotFound;  // a floppy drive without a disk
   struct stat st;
-  if (stat(host_path.c_str(), &st) != 0) return ErrnoToDos(errno, Error::kPathNotFound);
-  if (!S_ISDIR(st.st_mode)) return Error::kPathNotFound;
-  auto [it, added] = listing_ids.emplace(host_path, static_cast<int>(listings.size()));
+  if (stat(folder.host.c_str(), &st) != 0) return ErrnoToDos(errno, Error::kPathNotFound);
+  if (!(folder.in_archive ? S_ISREG(st.st_mode) : S_ISDIR(st.st_mode))) return Error::kPathNotFound;
+  auto [it, added] = listing_ids.emplace(folder.Key(), static_cast<int>(listings.size()));
   if (added) {
     listings.push_back(std::make_unique<Listing>());
-    listings.back()->host_path = host_path;
+    listings.back()->folder = folder;
   }
   Listing& l = *listings[it->second];
   if (!l.loaded || l.unsettled || !(l.stamp == StampOf(st)))
@@ -267,8 +338,8 @@ Error Resolve(std::string_view path, Location& loc, std::string* last) {
   if (!path.empty() && is_sep(path.front())) {
     path.remove_prefix(1);
   } else {
-    loc.host = drive.host_dirs;
-    loc.dos = drive.dos_dirs;
+    loc = drive.cwd;
+    loc.drive = static_cast<int>(&drive - drives);
   }
   std::vector<std::string_view> parts;
   for (std::size_t from = 0; from <= path.size();) {
@@ -292,14 +363,16 @@ Error Resolve(std::string_view path, Location& loc, std::string* last) {
       if (loc.host.empty()) return Error::kPathNotFound;
       loc.host.pop_back();
       loc.dos.pop_back();
+      if (loc.archive_at == loc.host.size()) loc.archive_at = kNoArchive;
       continue;
     }
     std::string key;
     if (!names::ParseComponent(part, false, key)) return Error::kPathNotFound;
     Listing* l = nullptr;
-    if (Error err = Load(HostDir(loc), l); err != Error::kNone) return err;
+    if (Error err = Load(FolderOf(loc), l); err != Error::kNone) return err;
     const Entry* e = Find(*l, key);
-    if (!e || e->kind != Kind::kDir) return Error::kPathNotFound;
+    if (!e || !IsDir(e->kind)) return Error::kPathNotFound;
+    if (e->kind == Kind::kArchive) loc.archive_at = loc.host.size();
     loc.host.push_back(e->host);
     loc.dos.push_back(e->name);
     if (DosPathLength(loc.dos) > kMaxDosPath) return Error::kPathNotFound;
@@ -313,7 +386,7 @@ Error ResolveEntry(const std::string& name, Location& loc, const Entry*& entry) 
   if (Error err = Resolve(name, loc, &last); err != Error::kNone) return err;
   if (!names::ParseComponent(last, false, key)) return Error::kFileNotFound;
   Listing* l = nullptr;
-  if (Error err = Load(HostDir(loc), l); err != Error::kNone) return err;
+  if (Error err = Load(FolderOf(loc), l); err != Error::kNone) return err;
   entry = Find(*l, key);
   return entry ? Error::kNone : Error::kFileNotFound;
 }
@@ -370,21 +443,43 @@ bool Express(int drive, const std::string& rest, Location& loc) {
     from = to + 1;
     if (host.empty()) continue;
     Listing* l = nullptr;
-    if (Load(HostDir(loc), l) != Error::kNone) return false;
+    if (Load(FolderOf(loc), l) != Error::kNone) return false;
     const Entry* e = FindHost(*l, host);
-    if (!e || e->kind != Kind::kDir) return false;
+    if (!e || !IsDir(e->kind)) return false;
     loc.dos.push_back(e->name);
     if (DosPathLength(loc.dos) > kMaxDosPath) {
       loc.dos.pop_back();
       return false;
     }
+    if (e->kind == Kind::kArchive) loc.archive_at = loc.host.size();
     loc.host.push_back(host);
   }
   return true;
 }
 
+// Whether a folder can be made current: a host folder must be readable and
+// searchable, an archive file readable.
+Error Enter(const Location& loc) {
+  Folder f = FolderOf(loc);
+  if (access(f.host.c_str(), f.in_archive ? R_OK : R_OK | X_OK) != 0)
+    return ErrnoToDos(errno, Error::kPathNotFound);
+  return Error::kNone;
+}
+
+// Opens the archive member `name` of `folder` as `handle`.
+Result<int> OpenMember(const Folder& folder, const std::string& name, int handle) {
+  std::vector<std::string> path = folder.inner;
+  path.push_back(name);
+  archive::Bytes data;
+  archive::Status status = archive::Read(folder.host, path, data);
+  if (status == archive::Status::kNotFound) return Error::kFileNotFound;
+  if (status != archive::Status::kOk || data->size() > 0xFFFFFFFF) return Error::kAccessDenied;
+  files[handle] = {true, -1, data, static_cast<std::uint32_t>(data->size()), 0};
+  return handle;
+}
+
 OpenFile* HandleOf(int handle) {
-  if (handle < kFirstHandle || handle >= kHandleCount || files[handle].fd < 0) return nullptr;
+  if (handle < kFirstHandle || handle >= kHandleCount || !files[handle].open) return nullptr;
   return &files[handle];
 }
 
@@ -394,6 +489,7 @@ void Init() {
   for (auto& f : files)
     if (f.fd >= 0) close(f.fd);
   std::fill(std::begin(files), std::end(files), OpenFile{});
+  archive::Reset();
   listings.clear();
   listing_ids.clear();
   cached_entries = 0;
@@ -423,9 +519,10 @@ void Init() {
   Location loc;
   bool whole = Express(current_drive, rest, loc);
   // A folder that cannot be listed and entered cannot be current either.
-  while (!loc.host.empty() && access(HostDir(loc).c_str(), R_OK | X_OK) != 0) {
+  while (!loc.host.empty() && Enter(loc) != Error::kNone) {
     loc.host.pop_back();
     loc.dos.pop_back();
+    if (loc.archive_at == loc.host.size()) loc.archive_at = kNoArchive;
     whole = false;
   }
   if (!whole) {
@@ -436,8 +533,7 @@ void Init() {
                  program.c_str(), program.empty() ? "" : ": ", cwd.c_str(), kMaxDosPath,
                  DosPath(current_drive, loc.dos).c_str());
   }
-  drives[current_drive].host_dirs = std::move(loc.host);
-  drives[current_drive].dos_dirs = std::move(loc.dos);
+  drives[current_drive].cwd = std::move(loc);
 }
 
 int CurrentDrive() { return current_drive; }
@@ -458,7 +554,7 @@ bool DriveExists(int drive) { return drive >= 0 && drive < 26 && drives[drive].p
 Error GetCurrentDirectory(int drive, std::string& out) {
   if (drive == -1) drive = current_drive;
   if (!DriveExists(drive)) return Error::kInvalidDrive;
-  out = DosPath(drive, drives[drive].dos_dirs);
+  out = DosPath(drive, drives[drive].cwd.dos);
   return Error::kNone;
 }
 
@@ -469,10 +565,8 @@ Error ChangeDirectory(const std::string& path) {
   if (Error err = Resolve(path, loc, nullptr); err != Error::kNone) return err;
   if (!DriveExists(loc.drive)) return Error::kInvalidDrive;
   if (!(with_drive && path.size() == 2)) {  // "A:" only selects, without touching the disk
-    std::string host = HostDir(loc);
-    if (access(host.c_str(), R_OK | X_OK) != 0) return ErrnoToDos(errno, Error::kPathNotFound);
-    drives[loc.drive].host_dirs = std::move(loc.host);
-    drives[loc.drive].dos_dirs = std::move(loc.dos);
+    if (Error err = Enter(loc); err != Error::kNone) return err;
+    drives[loc.drive].cwd = std::move(loc);
   }
   if (with_drive) current_drive = loc.drive;
   return Error::kNone;
@@ -486,15 +580,17 @@ bool FloppyReady(int drive) {
 
 Result<int> Open(const std::string& name) {
   int handle = kFirstHandle;
-  while (handle < kHandleCount && files[handle].fd >= 0) ++handle;
+  while (handle < kHandleCount && files[handle].open) ++handle;
   if (handle == kHandleCount) return Error::kTooManyOpenFiles;
   Location loc;
   const Entry* e = nullptr;
   if (Error err = ResolveEntry(name, loc, e); err != Error::kNone) return err;
   if (e->kind != Kind::kFile) return Error::kAccessDenied;
+  Folder folder = FolderOf(loc);
+  if (folder.in_archive) return OpenMember(folder, e->host, handle);
   // Check the type before opening, so that nothing with side effects is
   // opened; O_NONBLOCK covers a file swapped for a FIFO in between.
-  std::string host = Join(HostDir(loc), e->host);
+  std::string host = Join(folder.host, e->host);
   struct stat st;
   if (stat(host.c_str(), &st) != 0) return ErrnoToDos(errno, Error::kFileNotFound);
   if (!S_ISREG(st.st_mode)) return Error::kAccessDenied;
@@ -504,14 +600,14 @@ Result<int> Open(const std::string& name) {
     close(fd);
     return Error::kAccessDenied;
   }
-  files[handle] = {fd, static_cast<std::uint32_t>(st.st_size)};
+  files[handle] = {true, fd, nullptr, static_cast<std::uint32_t>(st.st_size), 0};
   return handle;
 }
 
 Error Close(int handle) {
   OpenFile* f = HandleOf(handle);
   if (!f) return Error::kInvalidHandle;
-  close(f->fd);
+  if (f->fd >= 0) close(f->fd);
   *f = {};
   return Error::kNone;
 }
@@ -519,6 +615,12 @@ Error Close(int handle) {
 Result<std::uint32_t> Read(int handle, void* buf, std::uint32_t n) {
   OpenFile* f = HandleOf(handle);
   if (!f) return Error::kInvalidHandle;
+  if (f->data) {
+    const std::uint32_t got = f->pos < f->size ? std::min(n, f->size - f->pos) : 0;
+    std::copy_n(f->data->data() + f->pos, got, static_cast<std::uint8_t*>(buf));
+    f->pos += got;
+    return got;
+  }
   off_t pos = lseek(f->fd, 0, SEEK_CUR);
   if (pos < 0) return Error::kAccessDenied;
   if (pos >= f->size) return 0u;
@@ -537,6 +639,7 @@ Result<std::uint32_t> Read(int handle, void* buf, std::uint32_t n) {
 Result<std::uint32_t> Seek(int handle, std::uint32_t pos) {
   OpenFile* f = HandleOf(handle);
   if (!f) return Error::kInvalidHandle;
+  if (f->data) return f->pos = pos;
   off_t r = lseek(f->fd, static_cast<off_t>(pos), SEEK_SET);
   if (r < 0) return Error::kAccessDenied;
   return static_cast<std::uint32_t>(r);
@@ -555,7 +658,7 @@ Error FindFirst(const std::string& pattern, std::uint8_t mask, SearchRec& rec) {
   if (last.empty()) return Error::kPathNotFound;
   Listing* l = nullptr;
   int id = -1;
-  if (Error err = Load(HostDir(loc), l, &id); err != Error::kNone) return err;
+  if (Error err = Load(FolderOf(loc), l, &id); err != Error::kNone) return err;
   if (!names::ParseComponent(last, true, key)) return Error::kNoMoreFiles;
   rec.dir_id = id;
   rec.index = loc.host.empty() ? 2 : 0;  // positions 0 and 1 are "." and ".."
@@ -585,11 +688,11 @@ Error FindNext(SearchRec& rec) {
       continue;
     }
     const Entry& e = l.entries[static_cast<std::size_t>(i - 2)];
-    if (e.kind == Kind::kOther || (e.kind == Kind::kDir && !dirs)) continue;
+    if (e.kind == Kind::kOther || (IsDir(e.kind) && !dirs)) continue;
     if (!names::MatchKey(rec.pattern, e.key)) continue;
     rec.name = e.name;
-    rec.attr = e.kind == Kind::kDir ? kAttrDirectory : kAttrArchive;
-    rec.size = e.kind == Kind::kDir ? 0 : e.size;
+    rec.attr = IsDir(e.kind) ? kAttrDirectory : kAttrArchive;
+    rec.size = IsDir(e.kind) ? 0 : e.size;
     return Error::kNone;
   }
   return Error::kNoMoreFiles;
@@ -599,7 +702,8 @@ std::string HostPathOf(const std::string& name) {
   Location loc;
   const Entry* e = nullptr;
   if (ResolveEntry(name, loc, e) != Error::kNone || e->kind != Kind::kFile) return {};
-  return Join(HostDir(loc), e->host);
+  Folder folder = FolderOf(loc);
+  return folder.in_archive ? std::string() : Join(folder.host, e->host);
 }
 
 std::string ProgramPath() {
@@ -624,7 +728,7 @@ std::string ProgramPath() {
     loc.drive = program_drive;
   }
   Listing* l = nullptr;
-  if (Load(HostDir(loc), l) != Error::kNone) return {};
+  if (Load(FolderOf(loc), l) != Error::kNone) return {};
   const Entry* e = FindHost(*l, file);
   if (!e || e->kind != Kind::kFile) return {};
   std::string dir = DosPath(loc.drive, loc.dos);

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "pc/archive_fixtures.h"
 #include "pc/config.h"
 #include "pc/dos.h"
 #include "pc/dos_names.h"
@@ -489,6 +490,108 @@ TEST_F(DosFs, TenThousandLongNamesGetDistinctAliases) {
   EXPECT_EQ(std::set<std::string>(cold.begin(), cold.end()).size(), 10000u);
   EXPECT_EQ(cold[9], "LONG-~10.ANS");
   EXPECT_EQ(cold[9999], "LO~10000.ANS");
+}
+
+// ---- archives as folders ----
+
+namespace fixtures = archive::fixtures;
+
+// A search's names, attributes and sizes, to compare folders.
+std::vector<std::string> Detailed(const std::string& pattern) {
+  std::vector<std::string> out;
+  SearchRec rec;
+  for (Error err = FindFirst(pattern, kAttrDirectory, rec); err == Error::kNone;
+       err = FindNext(rec))
+    out.push_back(rec.name + " " + std::to_string(rec.attr) + " " + std::to_string(rec.size));
+  return out;
+}
+
+TEST_F(DosFs, AnArchiveIsAFolderLikeItsUnpackedCopy) {
+  const auto sample = fixtures::Sample();
+  for (const auto& f : sample) {
+    if (f.path.back() == '/')
+      Dir("packs/unpacked/" + f.path);
+    else
+      File("packs/unpacked/" + f.path, f.data);
+  }
+  File("packs/acid0496.zip", fixtures::Make(fixtures::Format::kZip, sample));
+  Start("packs");
+  EXPECT_THAT(List("*.*", kAttrDirectory), ElementsAre("./", "../", "ACID0496.ZIP/", "UNPACKED/"));
+  EXPECT_THAT(List("*.*", kAttrArchive), ElementsAre());
+  for (const char* sub : {"", "\\ART"})
+    EXPECT_EQ(Detailed(std::string("ACID0496.ZIP") + sub + "\\*.*"),
+              Detailed(std::string("UNPACKED") + sub + "\\*.*"))
+        << sub;
+  EXPECT_THAT(List("ACID0496.ZIP\\*.*", kAttrDirectory),
+              ElementsAre("./", "../", "README.TXT", "ART/", "LONGNA~1.ANS"));
+
+  ASSERT_EQ(ChangeDirectory("acid0496.zip\\art"), Error::kNone);
+  EXPECT_EQ(Cwd(), "C:\\PACKS\\ACID0496.ZIP\\ART");
+  EXPECT_EQ(ReadAll("BLUEMO~1.ANS"), sample[2].data);
+  EXPECT_EQ(ReadAll("..\\LONGNA~1.ANS"), sample[4].data);
+  const Result<int> h = Open("BLUEMO~1.ANS");
+  ASSERT_TRUE(h);
+  EXPECT_EQ(*Seek(*h, *Size(*h) - 5), *Size(*h) - 5);
+  char tail[8] = {};
+  EXPECT_EQ(Read(*h, tail, sizeof tail), 5u);
+  EXPECT_STREQ(tail, "SAUCE");
+  EXPECT_EQ(Read(*h, tail, sizeof tail), 0u);
+  EXPECT_EQ(*Seek(*h, 100000), 100000u);
+  EXPECT_EQ(Read(*h, tail, sizeof tail), 0u);
+  EXPECT_EQ(Close(*h), Error::kNone);
+  EXPECT_EQ(HostPathOf("BLUEMO~1.ANS"), "");
+  EXPECT_EQ(Open("ART").error(), Error::kFileNotFound);
+  EXPECT_EQ(ChangeDirectory("..\\.."), Error::kNone);
+  EXPECT_EQ(Cwd(), "C:\\PACKS");
+  EXPECT_EQ(ChangeDirectory("UNPACKED"), Error::kNone);
+}
+
+TEST_F(DosFs, UnreadableMembersFailToOpenWithAccessDenied) {
+  std::string inner = fixtures::Make(fixtures::Format::kSevenZip, {{"IN.TXT", "inside"}});
+  std::string zip = fixtures::Make(fixtures::Format::kZipStored, {{"bad.txt", "0123456789"},
+                                                                  {"good.txt", "good"},
+                                                                  {"nested.7z", inner},
+                                                                  {"../../up.txt", "up"}});
+  zip[zip.find("0123456789") + 4] = '#';
+  File("pack.zip", zip);
+  File("locked.zip", fixtures::Make(fixtures::Format::kZipEncrypted, {{"s.txt", "secret"}}));
+  File("junk.zip", "this is no archive");
+  Start();
+  EXPECT_EQ(Open("PACK.ZIP\\BAD.TXT").error(), Error::kAccessDenied);
+  EXPECT_EQ(Open("LOCKED.ZIP\\S.TXT").error(), Error::kAccessDenied);
+  EXPECT_EQ(ReadAll("PACK.ZIP\\GOOD.TXT"), "good");
+  EXPECT_EQ(ReadAll("PACK.ZIP\\NESTED.7Z\\IN.TXT"), "inside");
+  EXPECT_EQ(ReadAll("PACK.ZIP\\UP.TXT"), "up");
+  EXPECT_THAT(List("JUNK.ZIP\\*.*", kAttrDirectory), ElementsAre("./", "../"));
+  EXPECT_EQ(Open("PACK.ZIP").error(), Error::kAccessDenied);  // a folder now
+}
+
+TEST_F(DosFs, ArchivesAsFilesWhenAskedAndPathLimits) {
+  const std::string zip = fixtures::Make(fixtures::Format::kZip, {{"x.txt", "x"}});
+  File("a.zip", zip);
+  // "C:\" + 7 folders of 8 characters is 65 characters: no room for A.ZIP.
+  std::string deep;
+  for (int i = 0; i < 7; ++i) deep += std::string(8, static_cast<char>('a' + i)) + "/";
+  File(deep + "a.zip", zip);
+  config().archives_as_folders = false;
+  Start();
+  EXPECT_THAT(List("*.*", kAttrDirectory), ElementsAre("A.ZIP", "AAAAAAAA/"));
+  EXPECT_EQ(ReadAll("A.ZIP"), zip);
+  EXPECT_EQ(ChangeDirectory("A.ZIP"), Error::kPathNotFound);
+  config().archives_as_folders = true;
+  Start();
+  EXPECT_EQ(ReadAll("A.ZIP\\X.TXT"), "x");
+  std::string dos_deep;
+  for (int i = 0; i < 7; ++i) dos_deep += std::string(8, static_cast<char>('A' + i)) + "\\";
+  EXPECT_EQ(ChangeDirectory(dos_deep), Error::kNone);
+  EXPECT_EQ(ChangeDirectory("A.ZIP"), Error::kPathNotFound);
+}
+
+TEST_F(DosFs, StartsInsideAnArchiveNamedAsTheWorkingDirectory) {
+  File("packs/Pack 1.zip", fixtures::Make(fixtures::Format::kZip, fixtures::Sample()));
+  Start("packs/Pack 1.zip/art");
+  EXPECT_EQ(Cwd(), "C:\\PACKS\\PACK1~1.ZIP\\ART");
+  EXPECT_THAT(List("*.*", kAttrArchive), ElementsAre("BLUEMO~1.ANS", "LOGO.ASC"));
 }
 
 }  // namespace
