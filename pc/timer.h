@@ -25,9 +25,12 @@ using TickHandler = void (*)();
 TickHandler SetTickHandler(TickHandler handler);
 TickHandler GetTickHandler();
 
-// A periodic device event (e.g. the MOD player's sample clock, the OPL
-// timers' expiry). The device tells the machine when it next needs to run;
-// the machine calls it at that time. Returns the next due time or 0 for none.
+// An event on the virtual clock: the machine calls `ev` at `due`, at a
+// blocking point, in order with the retraces and timer ticks; `ev` returns
+// its next due time or 0 for none. The devices need none of their own: the
+// sound sources render up to "now" when they change (audio Sync), the OPL
+// timers are worked out from the clock when read, and blink follows the frame
+// count (a 32-frame cycle, about 2.2 Hz). Tests use it to act mid-program.
 using DeviceEvent = Micros (*)(Micros now);
 void ScheduleDevice(DeviceEvent ev, Micros due);
 
