@@ -85,10 +85,10 @@ void DrawGifRow(unsigned row, const std::uint8_t* pixels, unsigned width) {
 // --- palette ------------------------------------------------------------------
 void LoadDacBlock(const std::uint8_t* rgb, std::uint8_t first, unsigned count) {
   for (unsigned i = 0; i < count; ++i) {
-    pc::Out(0x3C8, static_cast<std::uint8_t>(first + i));
-    pc::Out(0x3C9, rgb[3 * i]);
-    pc::Out(0x3C9, rgb[3 * i + 1]);
-    pc::Out(0x3C9, rgb[3 * i + 2]);
+    pc::Out(pc::video::kDacWriteIndex, static_cast<std::uint8_t>(first + i));
+    pc::Out(pc::video::kDacData, rgb[3 * i]);
+    pc::Out(pc::video::kDacData, rgb[3 * i + 1]);
+    pc::Out(pc::video::kDacData, rgb[3 * i + 2]);
   }
 }
 

@@ -126,10 +126,10 @@ bool SkipPcxData(LogoFile& f, int lines, int bytes_per_line) {
 }
 
 void SetDacEntry(int index, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
-  pc::Out(0x3C8, static_cast<std::uint8_t>(index));
-  pc::Out(0x3C9, r);
-  pc::Out(0x3C9, g);
-  pc::Out(0x3C9, b);
+  pc::Out(pc::video::kDacWriteIndex, static_cast<std::uint8_t>(index));
+  pc::Out(pc::video::kDacData, r);
+  pc::Out(pc::video::kDacData, g);
+  pc::Out(pc::video::kDacData, b);
 }
 
 // Entries 80..160: black through red (k, 0, 0) to yellow (40, k, 0).
@@ -151,7 +151,7 @@ void FadeInLogo() {
 // follows the copy: a key poll after it may idle through the retrace, and the
 // next copy then still belongs to the next frame.
 void WaitRetrace() {
-  while (!(pc::In(0x3DA) & 0x08)) {
+  while (!(pc::In(pc::video::kInputStatus) & 0x08)) {
   }
 }
 
@@ -252,8 +252,8 @@ void ShowLogo(LogoFile& f, std::uint32_t start) {
   for (auto& b : palette) b >>= 2;
   pc::video::LoadDacBlock(0, 256, palette);
   for (int j = 0; j < kLogoColours; ++j) {
-    pc::Out(0x3C7, static_cast<std::uint8_t>(j));
-    for (auto& c : logo_palette[j]) c = pc::In(0x3C9);
+    pc::Out(pc::video::kDacReadIndex, static_cast<std::uint8_t>(j));
+    for (auto& c : logo_palette[j]) c = pc::In(pc::video::kDacData);
   }
   SetFirePalette();
   for (int j = 0; j < kLogoColours; ++j) SetDacEntry(j, 0, 0, 0);

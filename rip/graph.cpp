@@ -27,10 +27,10 @@ constexpr std::uint8_t kDriverImage[] = {'p', 'k', 8,   8,   'B', 'G', 'I', ' ',
                                          '(', 'E', 'G', 'A', 'V', 'G', 'A', ')', 0x1A};
 
 void WriteAttribute(int index, int value) {
-  pc::In(0x3DA);  // the attribute controller's flip-flop to "index"
-  pc::Out(0x3C0, static_cast<std::uint8_t>(index));
-  pc::Out(0x3C0, static_cast<std::uint8_t>(value & 0x3F));
-  pc::Out(0x3C0, 0x20);  // palette address source on: the screen shows again
+  pc::In(pc::video::kInputStatus);  // the attribute controller's flip-flop to "index"
+  pc::Out(pc::video::kAttributePort, static_cast<std::uint8_t>(index));
+  pc::Out(pc::video::kAttributePort, static_cast<std::uint8_t>(value & 0x3F));
+  pc::Out(pc::video::kAttributePort, 0x20);  // palette address source on: the screen shows again
 }
 
 const char* DriverFile(int driver) {

@@ -187,7 +187,7 @@ void ToggleTag() {
 void ToggleHelpPanel() {
   const std::uint8_t* source = HelpVisible ? TitleScreen : HelpScreen;
   for (int k = 1; k <= 15; ++k) {
-    while (!(pc::In(0x3DA) & 0x08)) {
+    while (!(pc::In(pc::video::kInputStatus) & 0x08)) {
     }
     PollMusic();
     pc::video::CopyToText((15 - k) * 160, source, k * 160);

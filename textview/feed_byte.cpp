@@ -4,6 +4,7 @@
 
 #include "console/console.h"
 #include "pc/ports.h"
+#include "pc/vga.h"
 
 namespace textview {
 namespace {
@@ -19,7 +20,9 @@ constexpr int kBeepsPerFile = 8;
 constexpr int kLineLimit = 32767;
 
 // The attribute controller: index 10h with the palette kept on (bit 5).
-constexpr std::uint16_t kInputStatus = 0x3DA, kAttributeController = 0x3C0, kAttributeData = 0x3C1;
+constexpr std::uint16_t kInputStatus = pc::video::kInputStatus,
+                        kAttributeController = pc::video::kAttributePort,
+                        kAttributeData = pc::video::kAttributeReadPort;
 constexpr std::uint8_t kModeControl = 0x30, kBlinkBit = 0x08;
 
 // ANSI colour number -> PC text colour.

@@ -2,6 +2,7 @@
 
 #include "console/console.h"
 #include "pc/ports.h"
+#include "pc/vga.h"
 #include "sound/hsc.h"
 
 namespace palette {
@@ -25,16 +26,16 @@ void ResetPalette() { state = State{}; }
 
 void SaveTextPalette() {
   for (int i = 0; i < 64; ++i) {
-    pc::Out(0x3C7, static_cast<std::uint8_t>(i));
-    for (auto& c : state.SavedPalette[i]) c = pc::In(0x3C9);
+    pc::Out(pc::video::kDacReadIndex, static_cast<std::uint8_t>(i));
+    for (auto& c : state.SavedPalette[i]) c = pc::In(pc::video::kDacData);
   }
 }
 
 void SetPaletteLevel(std::uint8_t level) {
   for (int i = 0; i < 64; ++i) {
-    pc::Out(0x3C8, static_cast<std::uint8_t>(i));
+    pc::Out(pc::video::kDacWriteIndex, static_cast<std::uint8_t>(i));
     for (std::uint8_t c : state.SavedPalette[i])
-      pc::Out(0x3C9, static_cast<std::uint8_t>(c * level / 63));
+      pc::Out(pc::video::kDacData, static_cast<std::uint8_t>(c * level / 63));
   }
 }
 

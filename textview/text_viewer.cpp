@@ -24,7 +24,7 @@ constexpr int kNoKey = 0;
 constexpr std::uint8_t kCtrlZ = 0x1A;
 constexpr int kScanLinesPerLine = 16;
 
-constexpr std::uint16_t kCrtcIndex = 0x3D4, kInputStatus = 0x3DA;
+using pc::video::kCrtcIndex, pc::video::kInputStatus;
 constexpr std::uint8_t kStartHigh = 0x0C, kStartLow = 0x0D, kPresetRowScan = 0x08;
 constexpr std::uint8_t kRetrace = 0x08;
 
