@@ -12,5 +12,6 @@ constexpr int kExitUnavailable = 69;  // no display, terminal or window frontend
 constexpr int kExitSoftware = 70;     // wait-exit timed out; input after the program ended
 constexpr int kExitCantCreat = 73;    // an output file cannot be written
 constexpr int kExitTempFail = 75;     // the script ended while the program still ran
+constexpr int kExitConfig = 78;       // a bad line in the settings file
 
 }  // namespace frontend

@@ -2,7 +2,8 @@
 
 #include <cctype>
 #include <charconv>
-#include <filesystem>
+#include <cstdlib>
+#include <sstream>
 #include <string_view>
 
 #include "frontend/scaling.h"
@@ -11,18 +12,24 @@ namespace frontend {
 namespace {
 
 enum class Kind {
-  kFlag,    // no value
+  kFlag,    // no value (a setting also takes yes or no)
   kChoice,  // one of `values` ("a|b|c")
   kNumber,  // decimal digits only, min..max
   kText,    // any non-empty value
 };
 
+constexpr unsigned kBoth = kAllOptions, kViewer = kViewerOptions;
+
 struct Option {
   const char* name;
   Kind kind;
-  const char* values;  // kChoice: the allowed values
+  const char* values;  // kChoice: the allowed values; kText, kNumber: the value's name in --help
   int min, max;        // kNumber
+  unsigned scope;      // the programs it applies to
+  bool setting;        // the settings file may hold it
+  const char* help;
   // Stores the checked value; returns a message when it still does not fit.
+  // A flag gets "yes" or "no".
   std::string (*apply)(HostOptions& o, const std::string& value);
 };
 
@@ -43,37 +50,56 @@ pc::Adapter AdapterOf(const std::string& v) {
 using O = HostOptions;
 using S = const std::string&;
 const Option kOptions[] = {
-    {"--help", Kind::kFlag, "", 0, 0, [](O& o, S) { return o.help = true, std::string(); }},
-    {"--version", Kind::kFlag, "", 0, 0, [](O& o, S) { return o.version = true, std::string(); }},
-    {"--fullscreen", Kind::kFlag, "", 0, 0,
-     [](O& o, S) { return o.sdl.fullscreen = true, std::string(); }},
-    {"--frame-stats", Kind::kFlag, "", 0, 0,
-     [](O& o, S) { return o.sdl.frame_stats = true, std::string(); }},
-    {"--frontend", Kind::kChoice, "auto|sdl|headless|terminal", 0, 0,
+    {"--frontend", Kind::kChoice, "auto|sdl|headless|terminal", 0, 0, kBoth, true,
+     "where to show it (auto: window, else terminal)",
      [](O& o, S v) { return o.frontend = v, std::string(); }},
-    {"--terminal-graphics", Kind::kChoice, "auto|kitty|sixel|iterm|symbols", 0, 0,
+    {"--terminal-graphics", Kind::kChoice, "auto|kitty|sixel|iterm|symbols", 0, 0, kBoth, true,
+     "how the terminal shows pictures",
      [](O& o, S v) { return o.terminal.graphics = v, std::string(); }},
-    {"--script", Kind::kText, "", 0, 0, [](O& o, S v) { return o.script = v, std::string(); }},
-    {"--audio-out", Kind::kText, "", 0, 0,
-     [](O& o, S v) { return o.audio_out = v, std::string(); }},
-    {"--opl-log", Kind::kText, "", 0, 0, [](O& o, S v) { return o.opl_log = v, std::string(); }},
-    {"--scale", Kind::kNumber, "", 1, 16,
+    {"--script", Kind::kText, "FILE", 0, 0, kBoth, false,
+     "run headless, driven by FILE (- = standard input)",
+     [](O& o, S v) { return o.script = v, std::string(); }},
+    {"--drive", Kind::kText, "X=PATH", 0, 0, kViewer, true,
+     "map drive X: to a folder (repeatable; C: is /)", Drive},
+    {"--scale", Kind::kNumber, "N", 1, 16, kBoth, true,
+     "window N times 640x480 (default: fits the display)",
      [](O& o, S v) { return o.sdl.scale = std::stoi(v), std::string(); }},
-    {"--scaling", Kind::kChoice, "sharp|integer|smooth", 0, 0,
+    {"--scaling", Kind::kChoice, "sharp|integer|smooth", 0, 0, kBoth, true,
+     "whole factors then linear (crisp), whole, linear",
      [](O& o, S v) { return o.sdl.scaling = *ScalingByName(v), std::string(); }},
-    {"--drive", Kind::kText, "", 0, 0, Drive},
-    {"--font-path", Kind::kText, "", 0, 0,
-     [](O& o, S v) { return o.machine.font_path.emplace_back(v), std::string(); }},
-    {"--mod-quality", Kind::kChoice, "authentic|hifi", 0, 0,
+    {"--fullscreen", Kind::kFlag, "", 0, 0, kBoth, true,
+     "start in full screen (Alt+Enter toggles it)",
+     [](O& o, S v) { return o.sdl.fullscreen = v != "no", std::string(); }},
+    {"--audio-out", Kind::kText, "FILE.wav", 0, 0, kViewer, true,
+     "also write the audio (44100 Hz, 16-bit stereo)",
+     [](O& o, S v) { return o.audio_out = v, std::string(); }},
+    {"--mod-quality", Kind::kChoice, "authentic|hifi", 0, 0, kViewer, true,
+     "MOD as the Sound Blaster gives it, or full quality",
      [](O& o, S v) { return o.machine.mod_hifi = v == "hifi", std::string(); }},
-    {"--adlib", Kind::kChoice, "emulated|none", 0, 0,
+    {"--opl-log", Kind::kText, "FILE", 0, 0, kViewer, true, "log every OPL register write",
+     [](O& o, S v) { return o.opl_log = v, std::string(); }},
+    {"--adlib", Kind::kChoice, "emulated|none", 0, 0, kViewer, true,
+     "whether an AdLib card answers",
      [](O& o, S v) { return o.machine.adlib = v == "emulated", std::string(); }},
-    {"--soundblaster", Kind::kChoice, "emulated|none", 0, 0,
+    {"--soundblaster", Kind::kChoice, "emulated|none", 0, 0, kViewer, true,
+     "whether a Sound Blaster answers",
      [](O& o, S v) { return o.machine.soundblaster = v == "emulated", std::string(); }},
-    {"--vesa", Kind::kChoice, "emulated|none", 0, 0,
-     [](O& o, S v) { return o.machine.vesa = v == "emulated", std::string(); }},
-    {"--adapter", Kind::kChoice, "vga|ega|cga", 0, 0,
+    {"--adapter", Kind::kChoice, "vga|ega|cga", 0, 0, kViewer, true,
+     "the video adapter the BIOS reports",
      [](O& o, S v) { return o.machine.adapter = AdapterOf(v), std::string(); }},
+    {"--vesa", Kind::kChoice, "emulated|none", 0, 0, kViewer, true,
+     "whether the video BIOS offers VESA modes",
+     [](O& o, S v) { return o.machine.vesa = v == "emulated", std::string(); }},
+    {"--font-path", Kind::kText, "DIR", 0, 0, kViewer, true,
+     "a further folder of .CHR fonts (repeatable)",
+     [](O& o, S v) { return o.machine.font_path.emplace_back(v), std::string(); }},
+    {"--frame-stats", Kind::kFlag, "", 0, 0, kBoth, true,
+     "at the end, print the window's frame counts",
+     [](O& o, S v) { return o.sdl.frame_stats = v != "no", std::string(); }},
+    {"--help", Kind::kFlag, "", 0, 0, kBoth, false, "print this and exit",
+     [](O& o, S) { return o.help = true, std::string(); }},
+    {"--version", Kind::kFlag, "", 0, 0, kBoth, false, "print the versions in use and exit",
+     [](O& o, S) { return o.version = true, std::string(); }},
 };
 
 bool Allowed(std::string_view values, std::string_view v) {
@@ -94,40 +120,104 @@ bool InRange(const std::string& v, int min, int max) {
          std::isdigit(static_cast<unsigned char>(v[0])) && n >= min && n <= max;
 }
 
-std::string Check(const Option& opt, const std::string& arg, const std::string& value) {
-  const std::string name = opt.name;
+// Checks a value and applies it; `what` names it in messages: the argument
+// ("--scale=2x"), or the key in the settings file ("scale").
+std::string Apply(const Option& opt, const std::string& what, const std::string& value,
+                  HostOptions& o) {
+  const bool from_settings = !what.starts_with("--");
+  const std::string name = from_settings ? what : std::string(opt.name);
   switch (opt.kind) {
     case Kind::kFlag:
-      return "";
+      if (!value.empty() && !(opt.setting && Allowed("yes|no", value)))
+        return opt.setting ? name + " takes yes or no" : "option " + name + " takes no value";
+      return opt.apply(o, value.empty() ? "yes" : value);
     case Kind::kChoice:
-      return Allowed(opt.values, value) ? "" : "bad value in " + arg + " (" + opt.values + ")";
+      if (!Allowed(opt.values, value)) return "bad value in " + what + " (" + opt.values + ")";
+      break;
     case Kind::kNumber:
-      return InRange(value, opt.min, opt.max)
-                 ? ""
-                 : name + " must be a whole number from " + std::to_string(opt.min) + " to " +
-                       std::to_string(opt.max);
+      if (!InRange(value, opt.min, opt.max))
+        return name + " must be a whole number from " + std::to_string(opt.min) + " to " +
+               std::to_string(opt.max);
+      break;
     case Kind::kText:
-      return "";
+      break;
   }
-  return "";
+  return opt.apply(o, value);
+}
+
+const Option* Find(const std::string& name, unsigned scope) {
+  for (const Option& opt : kOptions)
+    if (name == opt.name && (opt.scope & scope)) return &opt;
+  return nullptr;
+}
+
+std::string Trim(const std::string& s) {
+  std::size_t b = s.find_first_not_of(" \t\r"), e = s.find_last_not_of(" \t\r");
+  return b == std::string::npos ? std::string() : s.substr(b, e - b + 1);
 }
 
 }  // namespace
 
-std::string ParseHostOption(const std::string& arg, HostOptions& o) {
+std::string ParseHostOption(const std::string& arg, HostOptions& o, unsigned scope) {
   const std::size_t eq = arg.find('=');
   const std::string name = arg.substr(0, eq);
   const bool has_value = eq != std::string::npos;
   const std::string value = has_value ? arg.substr(eq + 1) : "";
-  for (const Option& opt : kOptions) {
-    if (name != opt.name) continue;
-    if (opt.kind == Kind::kFlag && has_value) return "option " + name + " takes no value";
-    if (opt.kind != Kind::kFlag && value.empty())
-      return "option " + name + " needs a value (" + name + "=...)";
-    std::string error = Check(opt, arg, value);
-    return error.empty() ? opt.apply(o, value) : error;
+  const Option* opt = Find(name, scope);
+  if (!opt) return "unknown option " + name;
+  if (opt->kind == Kind::kFlag && has_value && !opt->setting)
+    return "option " + name + " takes no value";
+  if (opt->kind == Kind::kFlag && has_value && value.empty()) return name + " takes yes or no";
+  if (opt->kind != Kind::kFlag && value.empty())
+    return "option " + name + " needs a value (" + name + "=...)";
+  return Apply(*opt, arg, value, o);
+}
+
+bool ApplySettings(const std::string& text, const std::string& file_name, unsigned scope,
+                   HostOptions& o, std::string& error) {
+  std::istringstream in(text);
+  std::string line;
+  for (int number = 1; std::getline(in, line); ++number) {
+    line = Trim(line);
+    if (line.empty() || line[0] == '#') continue;
+    auto bad = [&](const std::string& what) {
+      error = file_name + ":" + std::to_string(number) + ": " + what;
+      return false;
+    };
+    std::size_t eq = line.find('=');
+    if (eq == std::string::npos) return bad("expected key = value");
+    const std::string key = Trim(line.substr(0, eq)), value = Trim(line.substr(eq + 1));
+    const Option* opt = Find("--" + key, kAllOptions);
+    if (!opt || !opt->setting) return bad("unknown setting " + key);
+    if (!(opt->scope & scope)) continue;  // the other program's
+    if (value.empty()) return bad(key + " needs a value");
+    std::string e = Apply(*opt, key, value, o);
+    if (!e.empty()) return bad(e);
   }
-  return "unknown option " + name;
+  return true;
+}
+
+std::filesystem::path SettingsPath() {
+  const char* xdg = std::getenv("XDG_CONFIG_HOME");
+  if (xdg && *xdg == '/') return std::filesystem::path(xdg) / "quillbeam" / "config";
+  const char* home = std::getenv("HOME");
+  if (home && *home) return std::filesystem::path(home) / ".config" / "quillbeam" / "config";
+  return {};
+}
+
+std::string OptionsHelp(unsigned scope) {
+  constexpr std::size_t kColumn = 28;
+  std::string out;
+  for (const Option& opt : kOptions) {
+    if (!(opt.scope & scope)) continue;
+    std::string left = std::string("  ") + opt.name;
+    if (opt.kind != Kind::kFlag) left += std::string("=") + opt.values;
+    out += left;
+    out += left.size() < kColumn ? std::string(kColumn - left.size(), ' ')
+                                 : "\n" + std::string(kColumn, ' ');
+    out += std::string(opt.help) + "\n";
+  }
+  return out;
 }
 
 }  // namespace frontend

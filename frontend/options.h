@@ -1,6 +1,8 @@
 // The host options (--name[=value]) from one table: each option's name, the
-// values it allows and the setting it fills.
+// values it allows, the setting it fills, which programs it applies to and
+// whether the settings file may hold it (as "name = value", without dashes).
 #pragma once
+#include <filesystem>
 #include <string>
 
 #include "frontend/sdl.h"
@@ -20,8 +22,29 @@ struct HostOptions {
   bool help = false, version = false;
 };
 
+// Which programs an option applies to (ProgramInfo::options).
+enum OptionScope : unsigned { kViewerOptions = 1, kIntroOptions = 2 };
+constexpr unsigned kAllOptions = kViewerOptions | kIntroOptions;
+
 // Applies one "--name" or "--name=value" argument. Returns empty when it was
-// understood, else a one-line message naming the option.
-std::string ParseHostOption(const std::string& arg, HostOptions& options);
+// understood, else a one-line message naming the option. Options outside
+// `scope` are unknown. Switches that the settings file may hold also take
+// =yes or =no, so the command line can undo them.
+std::string ParseHostOption(const std::string& arg, HostOptions& options,
+                            unsigned scope = kAllOptions);
+
+// The settings file's text: "key = value" lines; blank lines and lines
+// starting with # are skipped, a later line wins over an earlier one. Keys
+// of options outside `scope` are ignored, so both programs share one file.
+// Returns false with "FILE:LINE: message" for a bad line.
+bool ApplySettings(const std::string& text, const std::string& file_name, unsigned scope,
+                   HostOptions& options, std::string& error);
+
+// $XDG_CONFIG_HOME/quillbeam/config (when that is an absolute path), else
+// ~/.config/quillbeam/config; empty when neither variable is set.
+std::filesystem::path SettingsPath();
+
+// The lines of --help for the options in `scope`.
+std::string OptionsHelp(unsigned scope);
 
 }  // namespace frontend

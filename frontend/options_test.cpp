@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 using frontend::HostOptions;
@@ -73,3 +75,98 @@ TEST(HostOptions, MistakesAreOneLineNamingTheOption) {
 }
 
 }  // namespace
+
+namespace frontend {
+namespace {
+
+struct Outcome {
+  int scale;
+  Scaling scaling;
+  bool fullscreen;
+  std::string frontend;
+  bool hifi;
+};
+
+// Applies the settings file, then the command line, as a run does.
+Outcome Apply(const std::string& settings, const std::vector<std::string>& args,
+              unsigned scope = kViewerOptions) {
+  HostOptions o;
+  std::string error;
+  EXPECT_TRUE(ApplySettings(settings, "config", scope, o, error)) << error;
+  for (const std::string& a : args) EXPECT_EQ(ParseHostOption(a, o, scope), "") << a;
+  return {o.sdl.scale, o.sdl.scaling, o.sdl.fullscreen, o.frontend, o.machine.mod_hifi};
+}
+
+TEST(Options, TheCommandLineWinsOverTheSettingsFile) {
+  struct Case {
+    std::string settings;
+    std::vector<std::string> args;
+    int scale;
+    Scaling scaling;
+    bool fullscreen;
+  } cases[] = {
+      {"", {}, 0, Scaling::Sharp, false},
+      {"scale = 3\nscaling = smooth\n", {}, 3, Scaling::Smooth, false},
+      {"scale = 3\nscaling = smooth\n", {"--scale=2"}, 2, Scaling::Smooth, false},
+      {"scaling=integer", {"--scaling=sharp"}, 0, Scaling::Sharp, false},
+      {"fullscreen = yes", {}, 0, Scaling::Sharp, true},
+      {"fullscreen = yes", {"--fullscreen=no"}, 0, Scaling::Sharp, false},
+      {"fullscreen = no", {"--fullscreen"}, 0, Scaling::Sharp, true},
+      // Comments, blank lines, spaces and a later line of the same key.
+      {"# mine\n\n  scale =  4 \r\nscale = 5\n", {}, 5, Scaling::Sharp, false},
+  };
+  for (const Case& c : cases) {
+    Outcome got = Apply(c.settings, c.args);
+    EXPECT_EQ(got.scale, c.scale) << c.settings;
+    EXPECT_EQ(got.scaling, c.scaling) << c.settings;
+    EXPECT_EQ(got.fullscreen, c.fullscreen) << c.settings;
+  }
+}
+
+TEST(Options, TheIntroSkipsTheViewersSettingsAndRefusesItsOptions) {
+  Outcome got = Apply("mod-quality = hifi\nscale = 2\n", {}, kIntroOptions);
+  EXPECT_FALSE(got.hifi);
+  EXPECT_EQ(got.scale, 2);
+  HostOptions o;
+  EXPECT_EQ(ParseHostOption("--mod-quality=hifi", o, kIntroOptions),
+            "unknown option --mod-quality");
+  EXPECT_EQ(OptionsHelp(kIntroOptions).find("--drive"), std::string::npos);
+  EXPECT_NE(OptionsHelp(kViewerOptions).find("--drive=X=PATH"), std::string::npos);
+}
+
+TEST(Options, ABadSettingsLineNamesTheFileAndLine) {
+  struct Case {
+    std::string settings, error;
+  } cases[] = {
+      {"scale = 2\nscaling = blurry\n", "cfg:2: bad value in scaling (sharp|integer|smooth)"},
+      {"\n# c\nnonsense\n", "cfg:3: expected key = value"},
+      {"colour = red\n", "cfg:1: unknown setting colour"},
+      {"script = run.txt\n", "cfg:1: unknown setting script"},  // a run, not a setting
+      {"fullscreen = maybe\n", "cfg:1: fullscreen takes yes or no"},
+      {"scale =\n", "cfg:1: scale needs a value"},
+      {"scale = 2x\n", "cfg:1: scale must be a whole number from 1 to 16"},
+  };
+  for (const Case& c : cases) {
+    HostOptions o;
+    std::string error;
+    EXPECT_FALSE(ApplySettings(c.settings, "cfg", kViewerOptions, o, error)) << c.settings;
+    EXPECT_EQ(error, c.error);
+  }
+}
+
+TEST(Options, SettingsLiveUnderTheXdgConfigFolder) {
+  std::string old_xdg = getenv("XDG_CONFIG_HOME") ? getenv("XDG_CONFIG_HOME") : "";
+  std::string old_home = getenv("HOME") ? getenv("HOME") : "";
+  setenv("XDG_CONFIG_HOME", "/cfg", 1);
+  setenv("HOME", "/home/u", 1);
+  EXPECT_EQ(SettingsPath(), "/cfg/quillbeam/config");
+  setenv("XDG_CONFIG_HOME", "relative", 1);  // not absolute: ignored
+  EXPECT_EQ(SettingsPath(), "/home/u/.config/quillbeam/config");
+  unsetenv("XDG_CONFIG_HOME");
+  EXPECT_EQ(SettingsPath(), "/home/u/.config/quillbeam/config");
+  setenv("HOME", old_home.c_str(), 1);
+  if (!old_xdg.empty()) setenv("XDG_CONFIG_HOME", old_xdg.c_str(), 1);
+}
+
+}  // namespace
+}  // namespace frontend

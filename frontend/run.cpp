@@ -23,29 +23,29 @@ namespace frontend {
 namespace {
 
 void PrintHelp(const ProgramInfo& info) {
+  std::printf("Usage: %s [HOST-OPTIONS]%s%s\n%s\n\nHost options:\n%s", info.name,
+              *info.usage_args ? " [--] " : "", info.usage_args, info.summary,
+              OptionsHelp(info.options).c_str());
   std::printf(
-      "Usage: %s [HOST-OPTIONS] [--] %s\n%s\n\n"
-      "Host options:\n"
-      "  --frontend=auto|sdl|headless|terminal  where to show it (auto: a window if a display is "
-      "available, else the terminal)\n"
-      "  --terminal-graphics=auto|kitty|sixel|iterm|symbols  how the terminal shows pictures\n"
-      "  --script=FILE          run headless, driven by a script (- = standard input)\n"
-      "  --drive=X=PATH         map drive X: to a host folder (repeatable; C: is / by default)\n"
-      "  --scale=N, --fullscreen  window size (the picture keeps 4:3); Alt+Enter toggles full "
-      "screen\n"
-      "  --scaling=sharp|integer|smooth  whole-factor enlarging then a linear step (crisp), whole\n"
-      "                         factors only, or one linear step\n"
-      "  --audio-out=FILE.wav   also write the audio (44100 Hz, 16-bit stereo)\n"
-      "  --mod-quality=authentic|hifi  MOD output as the Sound Blaster gives it, or full quality\n"
-      "  --opl-log=FILE         log every OPL register write\n"
-      "  --adlib=emulated|none, --soundblaster=emulated|none  whether the sound cards answer\n"
-      "  --adapter=vga|ega|cga, --vesa=emulated|none  what the video BIOS reports\n"
-      "  --font-path=DIR        further folders for stroked-font files (repeatable)\n"
-      "  --frame-stats          at the end, print virtual, changed and presented frame counts\n"
-      "  --help, --version\n\n"
-      "Script commands: wait MS, key NAME, type TEXT, screenshot FILE.png, dump-text FILE,\n"
-      "dump-vram FILE, dump-state FILE, wait-exit MS (times in virtual milliseconds).\n",
-      info.name, info.usage_args, info.summary);
+      "\nSettings: $XDG_CONFIG_HOME/quillbeam/config, key = value (the options without\n"
+      "dashes); the command line wins.\n"
+      "Script commands: wait MS, key NAME, type TEXT, screenshot FILE.png,\n"
+      "dump-text FILE, dump-vram FILE, dump-state FILE, wait-exit MS (virtual ms).\n");
+}
+
+// The settings file, when there is one; false with a message for a bad one.
+bool ReadSettings(const ProgramInfo& info, HostOptions& o, std::string& error) {
+  std::filesystem::path path = SettingsPath();
+  std::error_code ec;
+  if (path.empty() || !std::filesystem::exists(path, ec)) return true;
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream ss;
+  if (in) ss << in.rdbuf();
+  if (!in || std::filesystem::is_directory(path, ec)) {
+    error = path.string() + ": cannot read";
+    return false;
+  }
+  return ApplySettings(ss.str(), path.string(), info.options, o, error);
 }
 
 std::filesystem::path OwnExecutable(const char* argv0) {
@@ -98,13 +98,16 @@ bool ReadScript(const std::string& name, std::string& text) {
 int Main(int argc, char** argv, ProgramMain program, const ProgramInfo& info) {
   HostOptions o;
   pc::Config& c = o.machine;
+  // The settings file first, so the command line wins.
+  std::string settings_error;
+  if (!ReadSettings(info, o, settings_error)) return Fail(info, kExitConfig, settings_error);
   bool rest_is_program = false;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     if (!rest_is_program && a == "--") {
       rest_is_program = true;
     } else if (!rest_is_program && a.starts_with("--")) {
-      std::string err = ParseHostOption(a, o);
+      std::string err = ParseHostOption(a, o, info.options);
       if (!err.empty()) return Fail(info, kExitUsage, err + " (see --help)");
     } else {
       c.args.push_back(a);

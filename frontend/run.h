@@ -12,6 +12,7 @@ struct ProgramInfo {
   const char* name;        // "quillbeam"
   const char* summary;     // one line for --help
   const char* usage_args;  // e.g. "[/nosound]"
+  unsigned options;        // the host options that apply (OptionScope)
 };
 
 int Main(int argc, char** argv, ProgramMain program, const ProgramInfo& info);

@@ -1,8 +1,10 @@
+#include "frontend/options.h"
 #include "frontend/run.h"
 #include "intro/intro.h"
 
 int main(int argc, char** argv) {
   const frontend::ProgramInfo info{"intro",
-                                   "courier intro: the appended logo over a fire until a key", ""};
+                                   "courier intro: the appended logo over a fire until a key", "",
+                                   frontend::kIntroOptions};
   return frontend::Main(argc, argv, intro::IntroMain, info);
 }

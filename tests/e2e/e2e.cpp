@@ -62,6 +62,7 @@ Result Run(const std::string& exe, const std::vector<std::string>& args,
   pid_t pid = fork();
   if (pid == 0) {
     if (chdir(cwd.c_str()) != 0) _exit(127);
+    setenv("XDG_CONFIG_HOME", io.path().c_str(), 1);  // no user settings
     std::freopen(out.c_str(), "w", stdout);
     std::freopen(err.c_str(), "w", stderr);
     constexpr gid_t kNobody = 65534;

@@ -20,6 +20,17 @@ env -u DISPLAY -u WAYLAND_DISPLAY "$program" --frontend=sdl 2>"$work/err" || sta
 [ "$status" -eq 69 ] || fail "no display: status $status"
 [ "$(wc -l <"$work/err")" -eq 1 ] || fail "no display: $(cat "$work/err")"
 
+# A bad settings line: one line naming file and line, status 78.
+mkdir -p "$work/config/quillbeam"
+printf 'scale = 1\nscaling = blurry\n' >"$work/config/quillbeam/config"
+status=0
+XDG_CONFIG_HOME="$work/config" "$program" --version >/dev/null 2>"$work/err" || status=$?
+[ "$status" -eq 78 ] || fail "bad settings: status $status"
+[ "$(cat "$work/err")" = "quillbeam: $work/config/quillbeam/config:2: bad value in scaling (sharp|integer|smooth)" ] ||
+  fail "bad settings: $(cat "$work/err")"
+printf 'scale = 1\n' >"$work/config/quillbeam/config"
+export XDG_CONFIG_HOME="$work/none"
+
 command -v Xvfb >/dev/null && command -v xwininfo >/dev/null || { echo "no Xvfb: skipped"; exit 0; }
 Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
 xvfb=$!
@@ -56,6 +67,13 @@ stop() {  # stop SIGNAL EXPECTED_STATUS
 start
 [ "$geometry" = "720x540+600+270" ] || fail "default window $geometry"
 stop INT 130
+# The settings file sizes the window; the command line wins over it.
+XDG_CONFIG_HOME="$work/config" start
+[ "$geometry" = "640x480+640+300" ] || fail "scale = 1 from the settings: $geometry"
+stop TERM 143
+XDG_CONFIG_HOME="$work/config" start --scale=2
+[ "$geometry" = "1280x960+320+60" ] || fail "--scale=2 over the settings: $geometry"
+stop TERM 143
 start --fullscreen
 [ "$geometry" = "1920x1080+0+0" ] || fail "full screen $geometry"
 stop TERM 143
