@@ -59,9 +59,10 @@ bool PhaseFrozen(const opl3_slot& s, std::uint8_t vibshift) {
 
 // Sum of the channels' operator outputs on one side, as the chip mixes them
 // (each channel's sum wraps at 16 bits).
-std::int32_t Mix(const opl3_chip& c, bool right) {
+std::int32_t Mix(const opl3_chip& c, const std::vector<int>& channels, bool right) {
   std::int32_t sum = 0;
-  for (const opl3_channel& ch : c.channel) {
+  for (int i : channels) {
+    const opl3_channel& ch = c.channel[i];
     std::int16_t channel_sum = 0;
     for (const Bit16s* o : ch.out) channel_sum = static_cast<std::int16_t>(channel_sum + *o);
     sum += static_cast<std::int16_t>(channel_sum & (right ? ch.chb : ch.cha));
@@ -134,6 +135,7 @@ void Synth::Step(std::int16_t* sample) {
       if (Released()) {
         path_ = Path::kReleased;
         unchanged_steps_ = 0;
+        FindLive();
       }
       return;
   }
@@ -159,26 +161,34 @@ bool Synth::Released() const {
 void Synth::ReleasedStep(std::int16_t* sample) {
   opl3_chip& c = *chip_;
   bool changed = false;
-  auto operate = [&](opl3_slot& s) {
+  auto operate = [&](const LiveSlot& live) {
+    opl3_slot& s = c.slot[live.index];
     const Bit16s fbmod =
         s.channel->fb ? static_cast<Bit16s>((s.prout + s.out) >> (9 - s.channel->fb)) : 0;
     changed |= fbmod != s.fbmod || s.prout != s.out;
     s.fbmod = fbmod;
     s.prout = s.out;
-    s.pg_phase += PhaseStep(s, c.vibpos, c.vibshift);
+    s.pg_phase += live.step[c.vibpos];
     const auto phase = static_cast<std::uint16_t>((s.pg_phase >> 9) + *s.mod);
     const Bit16s out = s.reg_wf == 0 && (phase & 0x200) ? -1 : 0;
     changed |= out != s.out;
     s.out = out;
   };
-  sample[1] = Clip(c.mixbuff[1]);  // the right side leaves one sample late
-  for (int i = 0; i < 15; ++i) operate(c.slot[i]);
-  c.mixbuff[0] = Mix(c, false);
-  for (int i = 15; i < 18; ++i) operate(c.slot[i]);
+  // The chip's order: the left side is mixed after operator 14 (so it has
+  // the last sample's outputs of 15-17), the right after operator 32 and
+  // handed out one sample late.
+  auto slot = live_slots_.begin();
+  auto operate_below = [&](int end) {
+    for (; slot != live_slots_.end() && slot->index < end; ++slot) operate(*slot);
+  };
+  sample[1] = Clip(c.mixbuff[1]);
+  operate_below(15);
+  c.mixbuff[0] = Mix(c, live_channels_, false);
+  operate_below(18);
   sample[0] = Clip(c.mixbuff[0]);
-  for (int i = 18; i < 33; ++i) operate(c.slot[i]);
-  c.mixbuff[1] = Mix(c, true);
-  for (int i = 33; i < 36; ++i) operate(c.slot[i]);
+  operate_below(33);
+  c.mixbuff[1] = Mix(c, live_channels_, true);
+  operate_below(36);
   AdvanceCounters(c, 1);
   unchanged_steps_ = changed ? 0 : unchanged_steps_ + 1;
   if (unchanged_steps_ % 4096 != kSettledSteps) return;
@@ -190,6 +200,37 @@ void Synth::ReleasedStep(std::int16_t* sample) {
   if (frozen && c.oldsamples[0] == c.samples[0] && c.oldsamples[1] == c.samples[1] &&
       c.samples[0] == Clip(c.mixbuff[0]) && c.samples[1] == Clip(c.mixbuff[1]))
     path_ = Path::kStill;
+}
+
+// An operator whose phase cannot move, with nothing but zeros in its output
+// and feedback, stays at zero as long as what modulates it does.
+void Synth::FindLive() {
+  opl3_chip& c = *chip_;
+  bool inert[36];
+  for (int i = 0; i < 36; ++i) {
+    const opl3_slot& s = c.slot[i];
+    inert[i] = PhaseFrozen(s, c.vibshift) && s.out == 0 && s.prout == 0 && s.fbmod == 0;
+  }
+  // A carrier is only as quiet as its modulator (pairs, so two passes do).
+  for (int pass = 0; pass < 2; ++pass)
+    for (int i = 0; i < 36; ++i)
+      for (int j = 0; j < 36; ++j)
+        if (inert[i] && !inert[j] && c.slot[i].mod == &c.slot[j].out) inert[i] = false;
+  live_slots_.clear();
+  for (int i = 0; i < 36; ++i) {
+    if (inert[i]) continue;
+    LiveSlot live{i, {}};
+    for (std::uint8_t v = 0; v < 8; ++v) live.step[v] = PhaseStep(c.slot[i], v, c.vibshift);
+    live_slots_.push_back(live);
+  }
+  live_channels_.clear();
+  for (int ch = 0; ch < 18; ++ch)
+    for (const Bit16s* o : c.channel[ch].out)
+      if (std::any_of(live_slots_.begin(), live_slots_.end(),
+                      [&](const LiveSlot& l) { return o == &c.slot[l.index].out; })) {
+        live_channels_.push_back(ch);
+        break;
+      }
 }
 
 // A still chip over `steps` samples: only phases and counters move.

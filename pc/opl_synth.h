@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 struct _opl3_chip;
 
@@ -42,7 +43,18 @@ class Synth {
   void StillSkip(std::uint64_t steps);
   void StillRun(std::int16_t* out, std::size_t frames);
 
+  void FindLive();
+
   std::unique_ptr<_opl3_chip> chip_;
+  // While released: the operators whose output can still change (with their
+  // phase step per vibrato position) and the channels they sound in, in the
+  // chip's order. The others stay at 0 until the next write.
+  struct LiveSlot {
+    int index;
+    std::uint32_t step[8];
+  };
+  std::vector<LiveSlot> live_slots_;
+  std::vector<int> live_channels_;
   Path path_ = Path::kFull;
   bool always_full_ = false;
   unsigned full_steps_ = 0;       // since the last look at the envelopes
