@@ -2,6 +2,7 @@
 // cursor; planar 16-colour and linear 256-colour graphics.
 #include "pc/render.h"
 
+#include <array>
 #include <cstring>
 
 #include "pc/fonts.h"
@@ -16,12 +17,27 @@ std::uint8_t PlanarPixel(const std::uint8_t* mem, std::size_t offset, int bit) {
   return v;
 }
 
-void RgbOf(const Frame& f, std::uint8_t dac_index, std::uint8_t* px) {
-  for (int c = 0; c < 3; ++c) px[c] = Expand6(f.dac[dac_index][c]);
+using Palette = std::array<std::uint32_t, 256>;
+
+// The frame's DAC as 32-bit pixels, converted once per frame.
+Palette DacPixels(const Frame& f) {
+  Palette p;
+  for (std::size_t i = 0; i < p.size(); ++i)
+    p[i] = std::uint32_t{Expand6(f.dac[i][0])} << 16 | std::uint32_t{Expand6(f.dac[i][1])} << 8 |
+           Expand6(f.dac[i][2]);
+  return p;
 }
 
-void RenderText(const Frame& f, Image& out) {
+// The 16 attribute colours through the attribute palette.
+std::array<std::uint32_t, 16> AttributePixels(const Frame& f, const Palette& dac) {
+  std::array<std::uint32_t, 16> c;
+  for (std::size_t i = 0; i < c.size(); ++i) c[i] = dac[f.attribute_palette[i]];
+  return c;
+}
+
+void RenderText(const Frame& f, const Palette& dac, std::uint32_t* out) {
   const std::uint8_t* mem = f.memory.data();
+  const auto colour = AttributePixels(f, dac);
   const int cell_h = (f.crtc.max_scan_line & 0x1F) + 1;
   const int pitch = f.crtc.offset * 2;  // cells per row
   const bool blink_enabled = (f.attribute_mode_control & 0x08) != 0;
@@ -29,7 +45,8 @@ void RenderText(const Frame& f, Image& out) {
   for (int y = 0; y < 400; ++y) {
     int line = y + f.crtc.preset_row_scan;
     int row = line / cell_h, scan = line % cell_h;
-    for (int col = 0; col < 80; ++col) {
+    std::uint32_t* px = out + static_cast<std::size_t>(y) * 720;
+    for (int col = 0; col < 80; ++col, px += 9) {
       unsigned cell = (f.crtc.start_address + static_cast<unsigned>(row * pitch + col)) & 0x3FFF;
       std::uint8_t ch = mem[cell * 2], attr = mem[cell * 2 + 1];
       std::uint8_t fg = attr & 0x0F, bg = blink_enabled ? (attr >> 4) & 7 : attr >> 4;
@@ -41,30 +58,29 @@ void RenderText(const Frame& f, Image& out) {
         bits = 0xFF;
         ninth = true;
       }
-      std::uint8_t* px = &out.rgb[(static_cast<std::size_t>(y) * 720 + col * 9) * 3];
-      std::uint8_t fgc[3], bgc[3];
-      RgbOf(f, f.attribute_palette[fg], fgc);
-      RgbOf(f, f.attribute_palette[bg], bgc);
-      for (int x = 0; x < 9; ++x) {
-        bool on = x < 8 ? (bits & (0x80 >> x)) != 0 : ninth;
-        std::memcpy(px + x * 3, on ? fgc : bgc, 3);
-      }
+      const std::uint32_t on = colour[fg], off = colour[bg];
+      for (int x = 0; x < 8; ++x) px[x] = bits & (0x80 >> x) ? on : off;
+      px[8] = ninth ? on : off;
     }
   }
 }
 
-void RenderPlanar(const Frame& f, Image& out) {
-  for (int y = 0; y < 350; ++y)
-    for (int x = 0; x < 640; ++x)
-      RgbOf(f,
-            f.attribute_palette[PlanarPixel(f.memory.data(),
-                                            static_cast<std::size_t>(y) * 80 + x / 8, x & 7)],
-            &out.rgb[(static_cast<std::size_t>(y) * 640 + x) * 3]);
+void RenderPlanar(const Frame& f, const Palette& dac, std::uint32_t* out) {
+  const auto colour = AttributePixels(f, dac);
+  const std::uint8_t* mem = f.memory.data();
+  for (std::size_t offset = 0; offset < 350 * 80; ++offset, out += 8) {
+    const unsigned p0 = mem[offset], p1 = mem[kPlaneBytes + offset],
+                   p2 = mem[2 * kPlaneBytes + offset], p3 = mem[3 * kPlaneBytes + offset];
+    for (int bit = 0; bit < 8; ++bit) {
+      const int s = 7 - bit;
+      out[bit] =
+          colour[(p0 >> s & 1) | (p1 >> s & 1) << 1 | (p2 >> s & 1) << 2 | (p3 >> s & 1) << 3];
+    }
+  }
 }
 
-void RenderLinear(const Frame& f, Image& out) {
-  std::size_t n = static_cast<std::size_t>(out.width) * out.height;
-  for (std::size_t i = 0; i < n; ++i) RgbOf(f, f.memory[i], &out.rgb[i * 3]);
+void RenderLinear(const Frame& f, const Palette& dac, std::uint32_t* out, std::size_t n) {
+  for (std::size_t i = 0; i < n; ++i) out[i] = dac[f.memory[i]];
 }
 
 }  // namespace
@@ -82,17 +98,33 @@ Size NativeSize(int mode) {
   }
 }
 
-void RenderFrame(const Frame& f, Image& out) {
+void RenderPixels(const Frame& f, PixelImage& out) {
   Size s = NativeSize(f.mode);
   out.width = s.width;
   out.height = s.height;
-  out.rgb.resize(static_cast<std::size_t>(s.width) * s.height * 3);
+  const std::size_t n = static_cast<std::size_t>(s.width) * s.height;
+  out.pixels.resize(n);
+  const Palette dac = DacPixels(f);
   if (f.mode == kModeText) {
-    RenderText(f, out);
+    RenderText(f, dac, out.pixels.data());
   } else if (f.mode == kModeEga) {
-    RenderPlanar(f, out);
+    RenderPlanar(f, dac, out.pixels.data());
   } else {
-    RenderLinear(f, out);
+    RenderLinear(f, dac, out.pixels.data(), n);
+  }
+}
+
+void RenderFrame(const Frame& f, Image& out) {
+  PixelImage px;
+  RenderPixels(f, px);
+  out.width = px.width;
+  out.height = px.height;
+  out.rgb.resize(px.pixels.size() * 3);
+  std::uint8_t* rgb = out.rgb.data();
+  for (std::uint32_t p : px.pixels) {
+    *rgb++ = static_cast<std::uint8_t>(p >> 16);
+    *rgb++ = static_cast<std::uint8_t>(p >> 8);
+    *rgb++ = static_cast<std::uint8_t>(p);
   }
 }
 

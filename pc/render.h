@@ -36,7 +36,15 @@ struct Size {
 };
 Size NativeSize(int mode);
 
+// 32-bit pixels, 0x00RRGGBB each: what a window texture takes as it is.
+struct PixelImage {
+  int width = 0, height = 0;
+  std::vector<std::uint32_t> pixels;  // width*height, row by row
+};
+
 // Renders at the mode's native size into `out` (its buffer is reused).
+void RenderPixels(const Frame& f, PixelImage& out);
+// The same picture as 8-bit RGB triples (screenshots, the terminal).
 void RenderFrame(const Frame& f, Image& out);
 // Whether two frames show the same picture: the blink and cursor phases
 // count only where something blinks or a cursor shows.
