@@ -16,6 +16,7 @@
 
 #include "frontend/files.h"
 #include "frontend/keys.h"
+#include "frontend/renderer_choice.h"
 #include "frontend/sdl_audio.h"
 
 namespace frontend {
@@ -107,11 +108,15 @@ class SdlHost : public Frontend {
   void Close() {
     if (closed_) return;
     closed_ = true;
-    if (stats_)
+    if (stats_) {
       std::fprintf(stderr, "frames: %llu virtual, %llu changed, %llu presented\n",
                    static_cast<unsigned long long>(virtual_frames_),
                    static_cast<unsigned long long>(changed_),
                    static_cast<unsigned long long>(presented_));
+      SDL_RendererInfo info{};
+      if (renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0)
+        std::fprintf(stderr, "renderer: %s\n", info.name);
+    }
     audio_.reset();
     DestroyTextures();
     if (renderer_) SDL_DestroyRenderer(renderer_);
@@ -151,6 +156,7 @@ class SdlHost : public Frontend {
       error = std::string("cannot open a window: ") + SDL_GetError();
       return false;
     }
+    ChooseRenderer();
     renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_PRESENTVSYNC);
     if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
     if (!renderer_) {
@@ -180,7 +186,7 @@ class SdlHost : public Frontend {
     dirty_ = true;
   }
 
-  bool HearsAudio() const override { return audio_ != 0; }
+  bool HearsAudio() const override { return audio_ != nullptr; }
 
   void OnAudio(const std::int16_t* samples, std::size_t frames) override {
     if (audio_) audio_->Queue(samples, frames);
@@ -299,6 +305,32 @@ class SdlHost : public Frontend {
     SDL_SetWindowPosition(window_, r.x, r.y);
   }
 
+  // SDL's software renderer into the window's own framebuffer when OpenGL
+  // is drawn by the CPU anyway; SDL_RENDER_DRIVER still decides when set.
+  static void ChooseRenderer() {
+    const char* asked = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    if ((asked && *asked) || !SoftwareGl()) return;
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  }
+
+  // Asks a hidden probe window's OpenGL context who draws it.
+  static bool SoftwareGl() {
+    SDL_Window* probe = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    if (!probe) return false;
+    bool software = false;
+    if (SDL_GLContext gl = SDL_GL_CreateContext(probe)) {
+      using GetString = const unsigned char* (*)(unsigned);
+      auto get_string = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+      constexpr unsigned kGlRenderer = 0x1F01;
+      const unsigned char* name = get_string ? get_string(kGlRenderer) : nullptr;
+      software = name && SoftwareRasteriser(reinterpret_cast<const char*>(name));
+      SDL_GL_DeleteContext(gl);
+    }
+    SDL_DestroyWindow(probe);
+    return software;
+  }
+
   void DestroyTextures() {
     if (texture_) SDL_DestroyTexture(texture_);
     if (enlarged_) SDL_DestroyTexture(enlarged_);
@@ -348,17 +380,29 @@ class SdlHost : public Frontend {
     SDL_RenderCopy(renderer_, source, nullptr, &dst);
   }
 
+  // Uploads only the rows that changed since the last picture, as 32-bit
+  // pixels the texture takes without conversion.
   void Present() {
     dirty_ = false;
-    pc::video::RenderFrame(shown_, image_);
-    if (!texture_ || tex_w_ != image_.width || tex_h_ != image_.height) {
+    std::swap(image_, last_image_);
+    pc::video::RenderPixels(shown_, image_);
+    const int w = image_.width, h = image_.height;
+    RowSpan rows{0, h - 1};
+    if (!texture_ || tex_w_ != w || tex_h_ != h) {
       if (texture_) SDL_DestroyTexture(texture_);
-      texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STREAMING,
-                                   image_.width, image_.height);
-      tex_w_ = image_.width;
-      tex_h_ = image_.height;
+      texture_ =
+          SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, w, h);
+      tex_w_ = w;
+      tex_h_ = h;
+    } else if (last_image_.width == w && last_image_.height == h) {
+      rows = ChangedRows(image_.pixels.data(), last_image_.pixels.data(), w, h);
     }
-    SDL_UpdateTexture(texture_, nullptr, image_.rgb.data(), image_.width * 3);
+    if (rows.first <= rows.last) {
+      const SDL_Rect rect{0, rows.first, w, rows.last - rows.first + 1};
+      SDL_UpdateTexture(texture_, &rect,
+                        image_.pixels.data() + static_cast<std::size_t>(rows.first) * w,
+                        w * static_cast<int>(sizeof(std::uint32_t)));
+    }
     Draw();
     SDL_RenderPresent(renderer_);
     ++presented_;
@@ -375,7 +419,7 @@ class SdlHost : public Frontend {
   std::unique_ptr<SdlAudio> audio_;
   Uint64 start_ = 0;
   pc::video::Frame shown_;
-  pc::video::Image image_;
+  pc::video::PixelImage image_, last_image_;
   bool have_shown_ = false, dirty_ = false, fullscreen_ = false, window_manager_ = true;
   SDL_Rect windowed_{0, 0, 0, 0};  // the window's place before full screen (no window manager)
   std::uint64_t presented_ = 0, virtual_frames_ = 0, changed_ = 0;
