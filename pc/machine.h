@@ -9,7 +9,8 @@
 // events, in virtual-time order:
 //   Host::Limit  how far the machine may run before the host wants it back;
 //   Host::OnFrame  a retrace ended: the frame's picture is complete;
-//   Host::OnAudio  mixed audio (44100 Hz stereo) up to the virtual now;
+//   Host::OnAudio  mixed audio (44100 Hz stereo) up to the virtual now
+//                  (only asked for when Host::HearsAudio says someone listens);
 //   Host::Sync  the machine has reached `now`: push keys, take screenshots,
 //               sleep until real time catches up, or throw HostStop.
 // Audio is not pulled from another thread: before any change to a sound
@@ -17,7 +18,9 @@
 // to OnAudio, which queues them to a device or writes them to a file.
 //
 // Between Run() calls, and from inside a host event, the host may read the
-// latest frame and a snapshot of the machine, and push keys.
+// latest frame and a snapshot of the machine, and push keys. Output files
+// are the frontend's: it opens them and hands the machine a sink (the OPL
+// log through Config::opl_log; audio arrives through OnAudio).
 //
 // There is one virtual PC per process; only one Machine exists at a time.
 #pragma once
