@@ -1,38 +1,29 @@
-// The list's file readers (SAUCE record, GIF header, MOD song name) on any
-// bytes: the input becomes one file of each kind in a scratch folder.
-#include <unistd.h>
-
+// The list's description readers (SAUCE record, GIF header, MOD song name)
+// on any bytes, in memory: each gets the part of a file it would be given.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
-#include <string>
+#include <span>
 
-#include "pc/config.h"
-#include "pc/dos.h"
+#include "shell/file_info.h"
 #include "shell/file_list.h"
 
-namespace fs = std::filesystem;
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const fs::path dir = [] {
-    fs::path d = fs::temp_directory_path() / ("qb_info_fuzz_" + std::to_string(getpid()));
-    fs::create_directories(d);
-    auto& cfg = pc::config();
-    cfg.drives[2] = d;
-    cfg.host_cwd = d;
-    return d;
-  }();
-  for (const char* name : {"ART.ANS", "PIC.GIF", "SONG.MOD"})
-    std::ofstream(dir / name, std::ios::binary | std::ios::trunc)
-        .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-  pc::dos::Init();
-  shell::EntryCount = 0;
-  shell::ScanFiles();
-  if (shell::EntryCount != 3) __builtin_trap();
-  for (int n = 1; n <= 3; ++n) {
-    const auto& e = shell::FileList[n];
-    if (e.description.size() > 35 || e.author.size() > 20) __builtin_trap();
-  }
+  const std::span<const std::uint8_t> bytes(data, size);
+  const shell::FileInfo sauce = shell::SauceInfo(bytes.last(std::min(size, shell::kSauceBytes)));
+  const shell::FileInfo gif = shell::GifInfo(bytes.first(std::min(size, shell::kGifHeaderBytes)));
+  const shell::FileInfo mod = shell::ModInfo(bytes.first(std::min(size, shell::kModTitleBytes)));
+  for (const shell::FileInfo* info : {&sauce, &gif, &mod})
+    if (info->description.size() > shell::kDescriptionMax ||
+        info->author.size() > shell::kAuthorMax)
+      __builtin_trap();
+  // Only a whole record that says SAUCE has texts, and then both fields whole.
+  const bool is_sauce =
+      size >= shell::kSauceBytes &&
+      std::equal(data + size - shell::kSauceBytes, data + size - shell::kSauceBytes + 5, "SAUCE");
+  if (is_sauce != (sauce.description.size() == 35 && sauce.author.size() == 20)) __builtin_trap();
+  if (!is_sauce && !(sauce.description.empty() && sauce.author.empty())) __builtin_trap();
+  if ((size >= shell::kModTitleBytes) != (mod.description.size() == shell::kModTitleBytes))
+    __builtin_trap();
   return 0;
 }

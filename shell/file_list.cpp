@@ -2,6 +2,7 @@
 // files of the current directory, with SAUCE, GIF and MOD descriptions.
 #include "shell/file_list.h"
 
+#include <span>
 #include <string>
 #include <type_traits>
 
@@ -143,14 +144,11 @@ FileInfo ReadSauce(const std::string& name) {
   const std::uint32_t size = pc::dos::Check(pc::dos::Size(handle));
   if (size > 128) {
     pc::dos::Check(pc::dos::Seek(handle, size - 128));
-    char record[128];
+    std::uint8_t record[kSauceBytes];
     // A file that holds less than its size says (as files under /sys do)
     // has no whole record, so no SAUCE texts.
     const std::uint32_t got = pc::dos::Check(pc::dos::Read(handle, record, sizeof record));
-    if (got == sizeof record && std::string_view(record, 5) == "SAUCE") {
-      info.description.assign(record + 7, 35);
-      info.author.assign(record + 42, 20);
-    }
+    info = SauceInfo(std::span(record, got));
   }
   pc::dos::Check(pc::dos::Close(handle));
   return info;
@@ -165,19 +163,14 @@ FileInfo ReadGifInfo(const std::string& name) {
   if (!opened) return info;
   const int handle = *opened;
   PollMusic();
-  unsigned char header[11];
+  std::uint8_t header[kGifHeaderBytes];
   std::uint32_t got = ReadSome(handle, header, 6);
   PollMusic();
   if (got == 6) got += ReadSome(handle, header + 6, 5);
   static_cast<void>(pc::dos::Close(handle));
   PollMusic();
-  if (got == 11 && header[0] == 'G' && header[1] == 'I' && header[2] == 'F') {
-    unsigned width = header[6] | header[7] << 8, height = header[8] | header[9] << 8;
-    unsigned colours = 2u << (header[10] & 7);
-    info.description =
-        std::to_string(width) + "x" + std::to_string(height) + "x" + std::to_string(colours);
-    PollMusic();
-  }
+  info = GifInfo(std::span(header, got));
+  if (!info.description.empty()) PollMusic();
   return info;
 }
 
@@ -188,10 +181,10 @@ FileInfo ReadModInfo(const std::string& name) {
   if (!opened) return info;
   const int handle = *opened;
   PollMusic();
-  char song[20];
-  std::uint32_t got = ReadSome(handle, song, sizeof song);
+  std::uint8_t title[kModTitleBytes];
+  const std::uint32_t got = ReadSome(handle, title, sizeof title);
   PollMusic();
-  if (got == sizeof song) info.description.assign(song, sizeof song);
+  info = ModInfo(std::span(title, got));
   static_cast<void>(pc::dos::Close(handle));
   PollMusic();
   return info;

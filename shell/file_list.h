@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "shell/file_info.h"
+
 namespace shell {
 
 // A text of at most N characters held in place (the list never touches the
@@ -77,9 +79,8 @@ void EnterNearest(std::string dir);
 void ScanDirectories();
 void ScanFiles();
 
-struct FileInfo {
-  std::string description, author;
-};
+// The description readers: the bytes through DOS, their meaning from
+// file_info.h.
 FileInfo ReadSauce(const std::string& name);
 FileInfo ReadGifInfo(const std::string& name);
 FileInfo ReadModInfo(const std::string& name);
