@@ -490,6 +490,8 @@ TEST_F(TextViewerTest, MissingFileEndsTheProgramWithItsErrorNumber) {
   }
 }
 
+// Every corpus file, long tutorials included, glides down to its own last
+// lines, every frame on the way showing the file's lines.
 TEST_F(TextViewerTest, EveryCorpusFileRendersAndLeavesOnEsc) {
   const fs::path corpus = QB_CORPUS_DIR "/ansi";
   if (!fs::is_directory(corpus)) GTEST_SKIP() << "no corpus";
@@ -501,12 +503,16 @@ TEST_F(TextViewerTest, EveryCorpusFileRendersAndLeavesOnEsc) {
     WriteFile("ART.ANS", std::string{std::istreambuf_iterator<char>(in), {}});
     pc::SetHost(nullptr);
     ViewerHost host;
+    long at_bottom = -1;
     host.Key(pc::Now() + 2000 * kMs, kEnd);
-    host.Key(pc::Now() + 4000 * kMs, kEsc);
+    host.Key(pc::Now() + 2100 * kMs, kEnd);  // 5 scan lines a frame
+    host.At(pc::Now() + 29900 * kMs, [&at_bottom] { at_bottom = Viewer().ScrollPos; });
+    host.Key(pc::Now() + 30000 * kMs, kEsc);
     host.StopAt(pc::Now() + 60000 * kMs);
-    host.CheckWindowsUntil(pc::Now() + 4000 * kMs);
+    host.CheckWindowsUntil(pc::Now() + 30000 * kMs);
     pc::SetHost(&host);
     EXPECT_TRUE(View("ART.ANS"));
+    if (LineCount() >= kScreenLines) EXPECT_EQ(at_bottom, (LineCount() - kScreenLines) * 16);
     EXPECT_LE(LineCount(), kLastLine);
     EXPECT_EQ(host.BadFrames(), 0) << "first at frame " << host.FirstBadFrame();
     EXPECT_GE(Interpreter().CursorLine, 1);
