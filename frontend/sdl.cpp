@@ -56,6 +56,10 @@ std::optional<pc::kbd::Key> KeyOf(const SDL_Keysym& k) {
 }
 
 constexpr std::int64_t kFrameMicros = 1000000 / 70;
+// How far the machine may run ahead of real time while nothing new is to be
+// shown, and how early a new picture may be presented.
+constexpr std::int64_t kLeadMicros = 30000;
+constexpr std::int64_t kEarlyMicros = 4000;
 
 // Ctrl+C and SIGTERM end the run through the host, so it closes like any
 // other end; SDL's own handlers would turn them into a window close (status 0).
@@ -193,6 +197,12 @@ class SdlHost : public Frontend {
   }
 
   void Sync(pc::Micros now) override {
+    // With nothing new to show, the machine runs a little ahead of real time
+    // before the host sleeps: one wake-up for several machine events.
+    if (!dirty_) {
+      const std::int64_t ahead = static_cast<std::int64_t>(now) - RealMicros();
+      if (ahead > 0 && ahead < kLeadMicros) return;
+    }
     Pump();
     for (;;) {
       std::int64_t ahead = static_cast<std::int64_t>(now) - RealMicros();
@@ -200,15 +210,17 @@ class SdlHost : public Frontend {
         start_ = SDL_GetPerformanceCounter() - now * SDL_GetPerformanceFrequency() / 1000000;
         ahead = 0;
       }
-      // A new picture is shown unless the machine is more than a frame
-      // behind real time (then it catches up first and shows the latest).
-      if (dirty_ && ahead > -kFrameMicros) {
+      // A new picture is shown at its time (a little early for the host's
+      // vertical blank), unless the machine is more than a frame behind
+      // real time: then it catches up first and shows the latest.
+      if (dirty_ && ahead > -kFrameMicros && ahead <= kEarlyMicros) {
         Present();  // may wait for the host's vertical blank
         continue;
       }
-      if (ahead <= 0) return;
+      const std::int64_t due = dirty_ ? kEarlyMicros : 0;
+      if (ahead <= due) return;
       SDL_Event e;
-      int ms = static_cast<int>(std::min<std::int64_t>((ahead + 999) / 1000, 50));
+      int ms = static_cast<int>(std::min<std::int64_t>((ahead - due + 999) / 1000, 50));
       if (SDL_WaitEventTimeout(&e, ms)) {
         Handle(e);
         Pump();
