@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages quillbeam needs, configures and builds it.
-#   ./setup.sh              packages + build (then run ./build/quillbeam demo)
+#   ./setup.sh              packages + build (then ./build/quillbeam demo shows the demo
+#                           pack; any folder, archive or file works as that argument)
 #   ./setup.sh --deps-only  packages only
 set -euo pipefail
 cd "$(dirname "$0")"

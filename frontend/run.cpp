@@ -14,6 +14,7 @@
 #include "frontend/headless.h"
 #include "frontend/options.h"
 #include "frontend/sdl.h"
+#include "frontend/start_path.h"
 #include "frontend/terminal.h"
 #include "frontend/version.h"
 #include "pc/host.h"
@@ -23,8 +24,14 @@ namespace frontend {
 namespace {
 
 void PrintHelp(const ProgramInfo& info) {
-  std::printf("Usage: %s [HOST-OPTIONS]%s%s\n%s\n\nHost options:\n%s", info.name,
-              *info.usage_args ? " [--] " : "", info.usage_args, info.summary,
+  std::printf("Usage: %s [HOST-OPTIONS]%s%s%s\n%s\n\n%sHost options:\n%s", info.name,
+              info.takes_path ? " [PATH]" : "", *info.usage_args ? " [--] " : "", info.usage_args,
+              info.summary,
+              info.takes_path
+                  ? "PATH, a host folder or archive, is the current directory at start (on C:\n"
+                    "or the --drive that holds it); a file is opened there as by Enter. Without\n"
+                    "it the working directory is current.\n\n"
+                  : "",
               OptionsHelp(info.options).c_str());
   std::printf(
       "\nSettings: $XDG_CONFIG_HOME/quillbeam/config, key = value (the options without\n"
@@ -101,7 +108,7 @@ int Main(int argc, char** argv, ProgramMain program, const ProgramInfo& info) {
   // The settings file first, so the command line wins.
   std::string settings_error;
   if (!ReadSettings(info, o, settings_error)) return Fail(info, kExitConfig, settings_error);
-  bool rest_is_program = false;
+  bool rest_is_program = false, path_first = false;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     if (!rest_is_program && a == "--") {
@@ -110,6 +117,7 @@ int Main(int argc, char** argv, ProgramMain program, const ProgramInfo& info) {
       std::string err = ParseHostOption(a, o, info.options);
       if (!err.empty()) return Fail(info, kExitUsage, err + " (see --help)");
     } else {
+      path_first = path_first || (!rest_is_program && c.args.empty());
       c.args.push_back(a);
     }
   }
@@ -120,6 +128,19 @@ int Main(int argc, char** argv, ProgramMain program, const ProgramInfo& info) {
   if (o.version) {
     std::fputs(VersionText(info.name).c_str(), stdout);
     return 0;
+  }
+  std::string start_arg;
+  if (info.takes_path && path_first) {
+    const StartPath start = ClassifyStart(c.args[0], info.switches, c.archives_as_folders);
+    if (start.kind == StartPath::Kind::kMissing)
+      std::fprintf(stderr,
+                   "%s: warning: %s names no folder or file; starting in the working folder\n",
+                   info.name, c.args[0].c_str());
+    if (start.kind == StartPath::Kind::kFolder || start.kind == StartPath::Kind::kFile) {
+      start_arg = c.args[0];
+      c.start_path = start.path;
+      c.args.erase(c.args.begin());
+    }
   }
   std::error_code ec;
   c.host_cwd = std::filesystem::current_path(ec);
@@ -162,6 +183,8 @@ int Main(int argc, char** argv, ProgramMain program, const ProgramInfo& info) {
       std::fprintf(stderr, "cannot write the OPL log %s\n", o.opl_log.c_str());
   }
   pc::Machine machine(c);
+  if (!machine.StartPathProblem().empty())
+    return Fail(info, kExitUsage, start_arg + " " + machine.StartPathProblem());
   std::unique_ptr<Frontend> host;
   if (frontend == "headless") {
     host = std::make_unique<HeadlessHost>(std::move(lines), machine);

@@ -13,6 +13,11 @@ struct ProgramInfo {
   const char* summary;     // one line for --help
   const char* usage_args;  // e.g. "[/nosound]"
   unsigned options;        // the host options that apply (OptionScope)
+  // Whether a first argument naming a host folder, archive or file is where
+  // the program starts (see frontend/start_path.h), and the program's own
+  // switches ("/nosound"), which are never taken for a path.
+  bool takes_path = false;
+  const char* switches = "";
 };
 
 int Main(int argc, char** argv, ProgramMain program, const ProgramInfo& info);

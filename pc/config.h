@@ -26,7 +26,10 @@ struct Config {
   // Host folder per drive letter (index 0 = A:); empty = not mapped.
   // A: and B: are floppy drives; they exist even when unmapped (no disk).
   std::optional<std::filesystem::path> drives[26];
-  std::filesystem::path host_cwd;                // host working directory at start
+  std::filesystem::path host_cwd;  // host working directory at start
+  // Where the host asked the program to start instead (a folder, an archive
+  // or a file to open there); empty = the working directory.
+  std::filesystem::path start_path;
   std::filesystem::path program_path;            // host path of the running executable
   std::vector<std::string> args;                 // program arguments (argv[1..])
   bool adlib = true;                             // OPL2 card answers at 388h

@@ -124,4 +124,11 @@ std::string HostPathOf(const std::string& name);
 // DOS path of the running program (see DESIGN: an extra drive when needed).
 std::string ProgramPath();
 
+// The start place config().start_path asked for: empty when the program
+// starts there, else why it cannot ("is on no drive", ...).
+const std::string& StartPathProblem();
+// The short name of the file config().start_path names, in the start
+// directory; empty when it names a folder.
+const std::string& StartFile();
+
 }  // namespace pc::dos

@@ -132,6 +132,7 @@ int current_drive = 2;
 int program_drive = -1;  // extra letter mapping the program's folder, if any
 bool program_path_known = false;
 std::string program_path;
+std::string start_problem, start_file;
 OpenFile files[kHandleCount];
 
 std::vector<std::unique_ptr<Listing>> listings;  // index = dir_id of a search
@@ -466,6 +467,23 @@ Error Enter(const Location& loc) {
   return Error::kNone;
 }
 
+// Starts in `loc`, the place config().start_path asked for (`whole`: all of
+// it could be named), with `file` in it to be opened.
+void StartAt(Location loc, bool whole, const std::string& file) {
+  Listing* l = nullptr;
+  const Entry* e = nullptr;
+  if (!whole)
+    start_problem = "is hidden or deeper than a DOS path of " + std::to_string(kMaxDosPath) +
+                    " characters allows";
+  else if (Enter(loc) != Error::kNone || Load(FolderOf(loc), l) != Error::kNone)
+    start_problem = "cannot be read";
+  else if (!file.empty() && (!(e = FindHost(*l, file)) || e->kind != Kind::kFile))
+    start_problem = "is hidden";
+  if (!start_problem.empty()) return;
+  if (e) start_file = e->name;
+  drives[loc.drive].cwd = std::move(loc);
+}
+
 // Opens the archive member `name` of `folder` as `handle`.
 Result<int> OpenMember(const Folder& folder, const std::string& name, int handle) {
   std::vector<std::string> path = folder.inner;
@@ -496,6 +514,8 @@ void Init() {
   program_drive = -1;
   program_path_known = false;
   program_path.clear();
+  start_problem.clear();
+  start_file.clear();
 
   const Config& cfg = config();
   for (int d = 0; d < 26; ++d) {
@@ -509,15 +529,31 @@ void Init() {
     drives[d].present = d < 2 || !drives[d].root.empty();
   }
 
-  std::string cwd = CanonicalHost(cfg.host_cwd.empty() ? std::filesystem::path(".") : cfg.host_cwd);
+  // The place asked for, else the working directory; a file asked for is
+  // opened in its folder (the folder of a link, not of what it points to).
+  const bool asked = !cfg.start_path.empty();
+  std::filesystem::path where = asked ? cfg.start_path : cfg.host_cwd;
+  std::string file;
+  struct stat st;
+  if (asked && stat(where.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+      FileKind(where.filename().c_str()) == Kind::kFile) {
+    file = where.filename().string();
+    where = where.parent_path();
+  }
+  std::string cwd = CanonicalHost(where.empty() ? std::filesystem::path(".") : where);
   std::string rest;
   current_drive = DriveHolding(cwd, rest);
   if (current_drive < 0) {
     current_drive = 2;
+    if (asked) start_problem = "is on no drive";
     return;
   }
   Location loc;
   bool whole = Express(current_drive, rest, loc);
+  if (asked) {
+    StartAt(std::move(loc), whole, file);
+    return;
+  }
   // A folder that cannot be listed and entered cannot be current either.
   while (!loc.host.empty() && Enter(loc) != Error::kNone) {
     loc.host.pop_back();
@@ -735,6 +771,9 @@ std::string ProgramPath() {
   program_path = dir + (loc.dos.empty() ? "" : "\\") + e->name;
   return program_path;
 }
+
+const std::string& StartPathProblem() { return start_problem; }
+const std::string& StartFile() { return start_file; }
 
 void RunError(Error error, ErrorReport report) {
   if (report) report(error);

@@ -69,6 +69,8 @@ const video::Frame& Machine::LatestFrame() {
   return final_;
 }
 
+const std::string& Machine::StartPathProblem() const { return dos::StartPathProblem(); }
+
 MachineState Machine::State() const {
   MachineState s;
   s.mode = video::Mode();

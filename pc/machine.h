@@ -96,6 +96,10 @@ class Machine {
   // The 32 KB text memory at B800h (video::kTextBytes).
   const std::uint8_t* TextMemory() const;
 
+  // Empty when the program starts where Config::start_path asked, else why
+  // it cannot (that place has no DOS path).
+  const std::string& StartPathProblem() const;
+
   // Queues a key in the BIOS keyboard buffer; false when it is full.
   bool PushKey(kbd::Key key);
   Micros Now() const;

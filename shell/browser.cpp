@@ -6,6 +6,7 @@
 #include <string>
 
 #include "console/console.h"
+#include "pc/dos.h"
 #include "pc/keyboard.h"
 #include "pc/ports.h"
 #include "pc/video.h"
@@ -202,6 +203,18 @@ void ToggleHelpPanel() {
   HelpVisible = !HelpVisible;
 }
 
+// The file the host asked to open at start is selected and opened, as if
+// the user had moved the highlight to it and pressed Enter.
+void OpenStartFile() {
+  const std::string& name = pc::dos::StartFile();
+  if (name.empty()) return;
+  int n = 1;
+  while (n <= EntryCount && !(FileList[n].name == name && !IsDirectory(FileList[n]))) ++n;
+  if (n > EntryCount) return;  // past the list's limit
+  while (cursorEntry < n) MoveCursorDown();
+  OpenEntry(cursorEntry, cursorRow);
+}
+
 }  // namespace
 
 void SetListWindow() { console::Window(6, 18, 76, 23); }
@@ -223,6 +236,7 @@ void RunBrowser() {
   cursorEntry = 1;
   cursorRow = 1;
   HelpVisible = false;
+  OpenStartFile();
   unsigned char key = 0;
   for (;;) {
     if (key == kEsc) return;

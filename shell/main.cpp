@@ -5,7 +5,11 @@
 
 int main(int argc, char** argv) {
   const frontend::ProgramInfo info{
-      "quillbeam", "Browse and view an art pack: ANSI/ASCII, RIPscrip, GIF and MOD files.",
-      "[/nosound | /NOSOUND]", frontend::kViewerOptions};
+      "quillbeam",
+      "Browse and view an art pack: ANSI/ASCII, RIPscrip, GIF and MOD files.",
+      "[/nosound | /NOSOUND]",
+      frontend::kViewerOptions,
+      true,
+      "/nosound"};
   return frontend::Main(argc, argv, shell::RunViewer, info);
 }

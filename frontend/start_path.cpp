@@ -1,0 +1,53 @@
+#include "frontend/start_path.h"
+
+#include <sys/stat.h>
+
+#include <cctype>
+#include <string_view>
+
+#include "pc/archive.h"
+
+namespace frontend {
+namespace {
+
+bool SameSwitch(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(a[i])) !=
+        std::tolower(static_cast<unsigned char>(b[i])))
+      return false;
+  return true;
+}
+
+bool IsSwitch(const std::string& arg, std::string_view switches) {
+  for (std::size_t at = 0; at <= switches.size();) {
+    std::size_t bar = std::min(switches.find('|', at), switches.size());
+    if (bar > at && SameSwitch(arg, switches.substr(at, bar - at))) return true;
+    at = bar + 1;
+  }
+  return false;
+}
+
+}  // namespace
+
+StartPath ClassifyStart(const std::string& arg, const std::string& switches,
+                        bool archives_as_folders) {
+  StartPath s;
+  if (arg.empty() || IsSwitch(arg, switches)) return s;
+  struct stat st;
+  std::error_code ec;
+  s.path = std::filesystem::absolute(arg, ec).lexically_normal();
+  if (ec || stat(arg.c_str(), &st) != 0 || !(S_ISDIR(st.st_mode) || S_ISREG(st.st_mode))) {
+    s.kind = StartPath::Kind::kMissing;
+    s.path.clear();
+    return s;
+  }
+  while (s.path.has_relative_path() && !s.path.has_filename()) s.path = s.path.parent_path();
+  const bool folder =
+      S_ISDIR(st.st_mode) ||
+      (archives_as_folders && pc::archive::IsArchiveName(s.path.filename().string()));
+  s.kind = folder ? StartPath::Kind::kFolder : StartPath::Kind::kFile;
+  return s;
+}
+
+}  // namespace frontend
