@@ -10,7 +10,10 @@ namespace frontend {
 std::string VersionText(const char* program_name) {
   std::string text = std::string(program_name) + " " + QB_VERSION + "\n";
   text += SdlVersionText() + "\n";
-  text += std::string("libopenmpt ") + openmpt_get_string("library_version") + "\n";
+  // The library hands out a copy of the string that the caller frees.
+  const char* openmpt = openmpt_get_string("library_version");
+  text += std::string("libopenmpt ") + (openmpt ? openmpt : "?") + "\n";
+  openmpt_free_string(openmpt);
   // The OPL2 device synthesises through AdPlug's Nuked OPL3 (pc/opl.cpp).
   text += "OPL: Nuked OPL3 from AdPlug " ADPLUG_VERSION "\n";
   return text;
