@@ -14,6 +14,7 @@ packages=(
   man-db dpkg-dev file appstream desktop-file-utils xvfb xauth x11-utils libx11-dev
   libchafa-dev libvterm-dev libsixel-dev
   libarchive-dev
+  libavformat-dev libavcodec-dev libavutil-dev libswscale-dev
 )
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo="sudo"

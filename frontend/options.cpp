@@ -73,6 +73,20 @@ const Option kOptions[] = {
     {"--audio-out", Kind::kText, "FILE.wav", 0, 0, kViewer, true,
      "also write the audio (44100 Hz, 16-bit stereo)",
      [](O& o, S v) { return o.audio_out = v, std::string(); }},
+    {"--record", Kind::kText, "FILE.mkv|.mp4", 0, 0, kBoth, false,
+     "record every frame and the sound (mkv: lossless FFV1 + FLAC; mp4: H.264 + AAC)",
+     [](O& o, S v) { return o.record.path = v, std::string(); }},
+    {"--record-scale", Kind::kNumber, "N", 1, 8, kBoth, true,
+     "recorded picture: 720x400 times N, shown at 4:3",
+     [](O& o, S v) { return o.record.scale = std::stoi(v), std::string(); }},
+    {"--record-size", Kind::kText, "WxH", 0, 0, kBoth, true,
+     "recorded picture of WxH square pixels, the 4:3 picture letterboxed in it",
+     [](O& o, S v) {
+       return ParseRecordSize(v, o.record.width, o.record.height)
+                  ? std::string()
+                  : "--record-size needs WIDTHxHEIGHT, even numbers from 16 to 8192 (e.g. "
+                    "1920x1080)";
+     }},
     {"--mod-quality", Kind::kChoice, "authentic|hifi", 0, 0, kViewer, true,
      "MOD as the Sound Blaster gives it, or full quality",
      [](O& o, S v) { return o.machine.mod_hifi = v == "hifi", std::string(); }},

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "frontend/recorder.h"
 #include "frontend/sdl.h"
 #include "frontend/terminal.h"
 #include "pc/machine.h"
@@ -16,6 +17,7 @@ struct HostOptions {
   std::string script;             // --script; implies headless
   std::string audio_out;          // --audio-out WAV file
   std::string opl_log;            // --opl-log file
+  RecordOptions record;           // --record video file
   SdlOptions sdl;
   TerminalOptions terminal;
   pc::Config machine;

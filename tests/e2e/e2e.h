@@ -44,6 +44,15 @@ std::string ReadFile(const fs::path& path);
 // The interleaved 16-bit samples of a WAV file's data chunk.
 std::vector<std::int16_t> WavSamples(const std::string& wav);
 
+// An RGB picture (3 bytes a pixel), as read from a PNG screenshot.
+struct Rgb {
+  unsigned width = 0, height = 0;
+  std::vector<unsigned char> pixels;
+  const unsigned char* At(unsigned x, unsigned y) const { return &pixels[3 * (y * width + x)]; }
+};
+// Empty when the file is not a readable PNG.
+Rgb ReadPng(const fs::path& path);
+
 // A parsed JSON value (enough for dump-state).
 struct Json {
   std::variant<std::nullptr_t, bool, double, std::string, std::vector<Json>,

@@ -2,7 +2,6 @@
 // renderer's pictures, icons from files, the way back to the identical
 // browser screen, and a display without EGA.
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <filesystem>
 #include <string>
@@ -16,24 +15,8 @@ namespace fs = std::filesystem;
 
 const fs::path kCorpus = QB_CORPUS_DIR "/rip";
 
-struct Rgb {
-  unsigned width = 0, height = 0;
-  std::vector<unsigned char> pixels;
-  const unsigned char* At(unsigned x, unsigned y) const { return &pixels[3 * (y * width + x)]; }
-};
-
-Rgb ReadPng(const fs::path& path) {
-  Rgb out;
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&image, path.c_str())) return out;
-  image.format = PNG_FORMAT_RGB;
-  out.pixels.resize(PNG_IMAGE_SIZE(image));
-  if (!png_image_finish_read(&image, nullptr, out.pixels.data(), 0, nullptr)) return {};
-  out.width = image.width;
-  out.height = image.height;
-  return out;
-}
+using e2e::ReadPng;
+using e2e::Rgb;
 
 // Share of equal pixels in the rectangle (inclusive corners).
 double Agreement(const Rgb& a, const Rgb& b, unsigned x0 = 0, unsigned y0 = 0, unsigned x1 = 639,

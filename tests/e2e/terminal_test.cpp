@@ -112,7 +112,7 @@ class PtyRun {
   std::optional<int> status_;
 };
 
-std::uint32_t Rgb(const Json& dac, int index) {
+std::uint32_t DacRgb(const Json& dac, int index) {
   auto c = [&](int i) {
     return static_cast<std::uint32_t>((dac[index][i].integer() * 255 + 31) / 63);
   };
@@ -137,8 +137,8 @@ TermGrid MachineScreen(const fs::path& folder, int ms) {
       auto attr = static_cast<std::uint8_t>(text[static_cast<std::size_t>(cell) * 2 + 1]);
       g.at(r, c) =
           TermCell{frontend::Cp437ToUnicode(ch),
-                   Rgb(state["dac"], state["attribute_palette"][attr & 15].integer()),
-                   Rgb(state["dac"], state["attribute_palette"][(attr >> 4) & 7].integer())};
+                   DacRgb(state["dac"], state["attribute_palette"][attr & 15].integer()),
+                   DacRgb(state["dac"], state["attribute_palette"][(attr >> 4) & 7].integer())};
     }
   return g;
 }
