@@ -156,6 +156,7 @@ class TerminalHost : public Frontend {
     have_frame_ = dirty_ = true;
   }
 
+  bool HearsAudio() const override { return audio_ != nullptr; }
   void OnAudio(const std::int16_t* samples, std::size_t frames) override {
     if (audio_) audio_->Queue(samples, frames);
   }
