@@ -13,6 +13,7 @@
 #include "frontend/files.h"
 #include "frontend/headless.h"
 #include "frontend/options.h"
+#include "frontend/recorder.h"
 #include "frontend/sdl.h"
 #include "frontend/start_path.h"
 #include "frontend/terminal.h"
@@ -67,24 +68,30 @@ int Fail(const ProgramInfo& info, int status, const std::string& message) {
   return status;
 }
 
-// The audio also goes to the WAV file, when one is asked for.
-class AudioTee : public pc::Host {
+// What the machine shows and plays also goes to the output files asked for.
+class OutputTap : public pc::Host {
  public:
-  AudioTee(pc::Host& inner, WavWriter* wav) : inner_(inner), wav_(wav) {}
+  OutputTap(pc::Host& inner, WavWriter* wav, Recorder* recorder)
+      : inner_(inner), wav_(wav), recorder_(recorder) {}
   pc::Micros Limit(pc::Micros now, pc::Micros deadline) override {
     return inner_.Limit(now, deadline);
   }
   void Sync(pc::Micros now) override { inner_.Sync(now); }
-  void OnFrame(const pc::video::Frame& f) override { inner_.OnFrame(f); }
-  bool HearsAudio() const override { return wav_ || inner_.HearsAudio(); }
+  void OnFrame(const pc::video::Frame& f) override {
+    if (recorder_) recorder_->Frame(f);
+    inner_.OnFrame(f);
+  }
+  bool HearsAudio() const override { return wav_ || recorder_ || inner_.HearsAudio(); }
   void OnAudio(const std::int16_t* s, std::size_t n) override {
     inner_.OnAudio(s, n);
     if (wav_) wav_->Append(s, n);
+    if (recorder_) recorder_->Audio(s, n);
   }
 
  private:
   pc::Host& inner_;
   WavWriter* wav_;
+  Recorder* recorder_;
 };
 
 bool ReadScript(const std::string& name, std::string& text) {
@@ -182,6 +189,15 @@ int Main(int argc, char** argv, ProgramMain program, const ProgramInfo& info) {
     else
       std::fprintf(stderr, "cannot write the OPL log %s\n", o.opl_log.c_str());
   }
+  std::unique_ptr<Recorder> recorder;
+  if (!o.record.path.empty()) {
+    std::string error;
+    int fail_status = 0;
+    o.record.wait_for_encoder = frontend == "headless";
+    recorder = Recorder::Open(o.record, error, fail_status);
+    if (!recorder) return Fail(info, fail_status, error);
+  }
+
   pc::Machine machine(c);
   if (!machine.StartPathProblem().empty())
     return Fail(info, kExitUsage, start_arg + " " + machine.StartPathProblem());
@@ -195,7 +211,7 @@ int Main(int argc, char** argv, ProgramMain program, const ProgramInfo& info) {
                                   : CreateSdlHost(o.sdl, machine, error);
     if (!host) return Fail(info, kExitUnavailable, error + " (use --script=FILE to run headless)");
   }
-  AudioTee tee(*host, wav.IsOpen() ? &wav : nullptr);
+  OutputTap tee(*host, wav.IsOpen() ? &wav : nullptr, recorder.get());
   pc::RunResult result = machine.Run(program, tee);
   int status;
   try {
@@ -206,6 +222,12 @@ int Main(int argc, char** argv, ProgramMain program, const ProgramInfo& info) {
   host.reset();
   if (wav.IsOpen() && !wav.Close())
     return Fail(info, kExitCantCreat, "cannot write " + o.audio_out);
+  if (recorder) {
+    std::string error, warning;
+    bool written = recorder->Close(error, warning);
+    if (!warning.empty()) std::fprintf(stderr, "%s: %s\n", info.name, warning.c_str());
+    if (!written) return Fail(info, kExitCantCreat, error);
+  }
   return status;
 }
 
