@@ -18,6 +18,7 @@
 #include "frontend/keys.h"
 #include "frontend/renderer_choice.h"
 #include "frontend/sdl_audio.h"
+#include "frontend/sdl_draw.h"
 
 namespace frontend {
 namespace {
@@ -345,51 +346,9 @@ class SdlHost : public Frontend {
 
   void DestroyTextures() {
     if (texture_) SDL_DestroyTexture(texture_);
-    if (enlarged_) SDL_DestroyTexture(enlarged_);
-    texture_ = enlarged_ = nullptr;
-    tex_w_ = tex_h_ = big_w_ = big_h_ = 0;
-  }
-
-  // The first step of sharp scaling: the picture enlarged by whole factors
-  // with nearest-neighbour sampling, in a texture the renderer draws into.
-  // Null when the renderer cannot do that (then one linear step is all).
-  SDL_Texture* Enlarged(const ScalePlan& plan) {
-    int w = tex_w_ * plan.enlarge_x, h = tex_h_ * plan.enlarge_y;
-    if (!enlarged_ || big_w_ != w || big_h_ != h) {
-      if (enlarged_) SDL_DestroyTexture(enlarged_);
-      enlarged_ = nullptr;
-      big_w_ = w;
-      big_h_ = h;
-      SDL_RendererInfo info{};
-      SDL_GetRendererInfo(renderer_, &info);
-      if (!SDL_RenderTargetSupported(renderer_) || w > info.max_texture_width ||
-          h > info.max_texture_height)
-        return nullptr;
-      enlarged_ =
-          SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
-      if (!enlarged_) return nullptr;
-    }
-    SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
-    if (SDL_SetRenderTarget(renderer_, enlarged_) != 0) return nullptr;
-    SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
-    SDL_SetRenderTarget(renderer_, nullptr);
-    return enlarged_;
-  }
-
-  // Draws the uploaded picture into the whole drawable as the plan says.
-  void Draw() {
-    int w, h;
-    SDL_GetRendererOutputSize(renderer_, &w, &h);
-    ScalePlan plan = PlanScaling(scaling_, tex_w_, tex_h_, w, h);
-    SDL_Texture* source = texture_;
-    if (plan.enlarge_x * plan.enlarge_y > 1) {
-      if (SDL_Texture* big = Enlarged(plan)) source = big;
-    }
-    SDL_SetTextureScaleMode(source, plan.linear_last ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
-    SDL_Rect dst{plan.dst.x, plan.dst.y, plan.dst.w, plan.dst.h};
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-    SDL_RenderCopy(renderer_, source, nullptr, &dst);
+    drawer_.Reset();
+    texture_ = nullptr;
+    tex_w_ = tex_h_ = 0;
   }
 
   // Uploads only the rows that changed since the last picture, as 32-bit
@@ -415,7 +374,7 @@ class SdlHost : public Frontend {
                         image_.pixels.data() + static_cast<std::size_t>(rows.first) * w,
                         w * static_cast<int>(sizeof(std::uint32_t)));
     }
-    Draw();
+    drawer_.Draw(renderer_, texture_, tex_w_, tex_h_, scaling_);
     SDL_RenderPresent(renderer_);
     ++presented_;
   }
@@ -425,8 +384,8 @@ class SdlHost : public Frontend {
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
-  SDL_Texture* enlarged_ = nullptr;  // sharp scaling's first step
-  int tex_w_ = 0, tex_h_ = 0, big_w_ = 0, big_h_ = 0;
+  SdlPictureDrawer drawer_;
+  int tex_w_ = 0, tex_h_ = 0;
   Scaling scaling_ = Scaling::Sharp;
   std::unique_ptr<SdlAudio> audio_;
   Uint64 start_ = 0;
