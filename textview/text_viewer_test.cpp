@@ -512,7 +512,9 @@ TEST_F(TextViewerTest, EveryCorpusFileRendersAndLeavesOnEsc) {
     host.CheckWindowsUntil(pc::Now() + 30000 * kMs);
     pc::SetHost(&host);
     EXPECT_TRUE(View("ART.ANS"));
-    if (LineCount() >= kScreenLines) EXPECT_EQ(at_bottom, (LineCount() - kScreenLines) * 16);
+    if (LineCount() >= kScreenLines) {
+      EXPECT_EQ(at_bottom, (LineCount() - kScreenLines) * 16);
+    }
     EXPECT_LE(LineCount(), kLastLine);
     EXPECT_EQ(host.BadFrames(), 0) << "first at frame " << host.FirstBadFrame();
     EXPECT_GE(Interpreter().CursorLine, 1);
