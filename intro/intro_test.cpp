@@ -57,6 +57,7 @@ class IntroTest : public ::testing::Test {
   void SetUp() override {
     pc::SetHost(nullptr);
     pc::ResetMachine();
+    intro::ResetIntro();
     pc::video::SetMode(pc::video::kModeMcga);
     intro::StartFire();
     default_dac = pc::video::Dac();
