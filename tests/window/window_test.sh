@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The window on a virtual X display (Xvfb, 1920x1080, no window manager):
-# its default size, full screen, the end by signals and the one-line
-# messages for no display and no sound device.
+# its default size from the display or the settings file, full screen, the
+# mouse wheel, the end by signals and the one-line messages for no display,
+# no sound device and a bad settings line.
 #   window_test.sh PROGRAM DEMO_DIR
 set -euo pipefail
 program=$1 demo=$2
@@ -74,6 +75,26 @@ stop TERM 143
 XDG_CONFIG_HOME="$work/config" start --scale=2
 [ "$geometry" = "1280x960+320+60" ] || fail "--scale=2 over the settings: $geometry"
 stop TERM 143
+# The mouse wheel moves the list as Down and Up do: the picture changes and comes back.
+if command -v xdotool >/dev/null && command -v xwd >/dev/null; then
+  start
+  wid=$(xdotool search --name '^quillbeam$' | head -1)
+  shot() { xwd -silent -id "$wid" | md5sum; }
+  still=""  # once the opening screen has settled
+  for _ in $(seq 20); do
+    sleep 0.3
+    now=$(shot)
+    [ "$now" = "$still" ] && break
+    still=$now
+  done
+  xdotool mousemove --window "$wid" 100 100 click 5
+  sleep 0.5
+  [ "$(shot)" != "$still" ] || fail "the wheel did not move the list"
+  xdotool click 4
+  sleep 0.5
+  [ "$(shot)" = "$still" ] || fail "the wheel up did not move it back"
+  stop TERM 143
+fi
 start --fullscreen
 [ "$geometry" = "1920x1080+0+0" ] || fail "full screen $geometry"
 stop TERM 143
