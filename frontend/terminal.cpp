@@ -254,6 +254,7 @@ class TerminalHost : public Frontend {
     if (ioctl(out_, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 && ws.ws_row > 0) {
       cols_ = ws.ws_col;
       rows_ = ws.ws_row;
+      // Cells of unknown size are taken as twice as tall as wide, as most are.
       cell_w_ = ws.ws_xpixel ? ws.ws_xpixel / ws.ws_col : 10;
       cell_h_ = ws.ws_ypixel ? ws.ws_ypixel / ws.ws_row : 20;
     }
@@ -324,8 +325,7 @@ class TerminalHost : public Frontend {
       }
     } else {
       pc::video::RenderFrame(frame_, image_);
-      TermArea area = FitPicture(cols_, rows_, graphics_ == TermGraphics::kSymbols ? 8 : cell_w_,
-                                 graphics_ == TermGraphics::kSymbols ? 16 : cell_h_);
+      TermArea area = FitPicture(cols_, rows_, cell_w_, cell_h_);
       if (graphics_ == TermGraphics::kSymbols) {
         out = cells_.Update(picture_.Symbols(image_.rgb.data(), image_.width, image_.height, area),
                             area.top, area.left);
