@@ -15,49 +15,54 @@
 namespace gif {
 namespace {
 
-bool MusicOn = false;
+// The viewer's state: whether the music is polled, the VESA mode's numbers
+// (set by every VesaInit; CurrentBank follows every window move and carries
+// over from one picture to the next) and the picture file.
+struct State {
+  bool MusicOn = false;
+  std::uint16_t LineLength = 0;
+  std::uint16_t ScreenHeight = 0;
+  std::uint16_t WindowGranularity = 0;
+  std::uint32_t WindowFunction = 0;
+  unsigned CurrentBank = 0;
+  int PictureFile = -1;
+  std::uint32_t PictureLimit = kPictureLimit, PictureLeft = 0;
+};
+State S;
 
 void PollMusic() {
-  if (MusicOn) sound::HscPoll();
+  if (S.MusicOn) sound::HscPoll();
 }
 
 // --- the VESA module ----------------------------------------------------------
-// Set by every VesaInit; CurrentBank follows every window move and carries
-// over from one picture to the next.
-std::uint16_t LineLength = 0;
-std::uint16_t ScreenHeight = 0;
-std::uint16_t WindowGranularity = 0;
-std::uint32_t WindowFunction = 0;
-unsigned CurrentBank = 0;
-
 std::uint16_t Word(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
 
 bool VesaInit(std::uint16_t mode) {
   pc::vesa::SetMode(mode);
   std::uint8_t info[pc::vesa::kModeInfoBytes] = {};
   const std::uint16_t status = pc::vesa::ModeInfo(mode, info);
-  LineLength = Word(info + 0x12);
-  ScreenHeight = Word(info + 0x14);
-  WindowGranularity = Word(info + 0x04);
-  WindowFunction = Word(info + 0x0C) | (std::uint32_t{Word(info + 0x0E)} << 16);
+  S.LineLength = Word(info + 0x12);
+  S.ScreenHeight = Word(info + 0x14);
+  S.WindowGranularity = Word(info + 0x04);
+  S.WindowFunction = Word(info + 0x0C) | (std::uint32_t{Word(info + 0x0E)} << 16);
   return (status >> 8) == 0 || (status & 0xFF) == 0;
 }
 
 void SetBank(unsigned bank) {
   // The window position is given in granules; a bank is always 64 KB.
-  const unsigned granularity = WindowGranularity ? WindowGranularity : 64;
+  const unsigned granularity = S.WindowGranularity ? S.WindowGranularity : 64;
   const auto position = static_cast<std::uint16_t>(std::uint32_t{bank} * 64 / granularity);
-  if (WindowFunction != 0) {
-    pc::vesa::CallWindowFunction(WindowFunction, 0, position);
+  if (S.WindowFunction != 0) {
+    pc::vesa::CallWindowFunction(S.WindowFunction, 0, position);
   } else {
     pc::vesa::SetWindow(0, position);
   }
-  CurrentBank = bank;
+  S.CurrentBank = bank;
 }
 
 void PutVesaPixel(unsigned x, unsigned y, std::uint8_t colour) {
-  const std::uint32_t o = std::uint32_t{y} * LineLength + x;
-  if (o >> 16 != CurrentBank) SetBank(o >> 16);
+  const std::uint32_t o = std::uint32_t{y} * S.LineLength + x;
+  if (o >> 16 != S.CurrentBank) SetBank(o >> 16);
   pc::video::WriteA000(o & 0xFFFF, colour);
 }
 
@@ -65,9 +70,9 @@ void PutVesaPixel(unsigned x, unsigned y, std::uint8_t colour) {
 // writes nothing, but the window already shows the bank of x1.
 bool PutRowFast(unsigned x1, unsigned y, unsigned x2, const std::uint8_t* pixels) {
   const std::uint32_t n = x2 - x1 + 1;
-  const std::uint32_t s = std::uint32_t{y} * LineLength + x1;
+  const std::uint32_t s = std::uint32_t{y} * S.LineLength + x1;
   const std::uint32_t e = s + n;
-  if (s >> 16 != CurrentBank) SetBank(s >> 16);
+  if (s >> 16 != S.CurrentBank) SetBank(s >> 16);
   if (e >> 16 != s >> 16) return false;
   pc::video::CopyToA000(s & 0xFFFF, pixels, n);
   return true;
@@ -75,8 +80,8 @@ bool PutRowFast(unsigned x1, unsigned y, unsigned x2, const std::uint8_t* pixels
 
 // Rows and columns the screen does not have are left out.
 void DrawGifRow(unsigned row, const std::uint8_t* pixels, unsigned width) {
-  width = std::min<unsigned>(width, LineLength);
-  if (row >= ScreenHeight || width == 0) return;
+  width = std::min<unsigned>(width, S.LineLength);
+  if (row >= S.ScreenHeight || width == 0) return;
   if (!PutRowFast(0, row, width - 1, pixels)) {
     for (unsigned x = 0; x < width; ++x) PutVesaPixel(x, row, pixels[x]);
   }
@@ -106,13 +111,11 @@ void SetupGifDisplay(const GifHeader& header) {
 }
 
 // --- the picture file -----------------------------------------------------------
-int PictureFile = -1;
-std::uint32_t PictureLimit = kPictureLimit, PictureLeft = 0;
 
 std::size_t ReadPicture(void*, std::uint8_t* dst, std::size_t n) {
-  const auto want = static_cast<std::uint32_t>(std::min<std::size_t>(n, PictureLeft));
-  const std::uint32_t got = want ? pc::dos::Read(PictureFile, dst, want).value_or(0) : 0;
-  PictureLeft -= got;
+  const auto want = static_cast<std::uint32_t>(std::min<std::size_t>(n, S.PictureLeft));
+  const std::uint32_t got = want ? pc::dos::Read(S.PictureFile, dst, want).value_or(0) : 0;
+  S.PictureLeft -= got;
   return got;
 }
 
@@ -121,13 +124,13 @@ void OpenGif(const std::string& name) {
   pc::dos::Result<int> file = pc::dos::Open(name);
   if (!file && name.find('.') == std::string::npos) file = pc::dos::Open(name + ".gif");
   if (!file) pc::Exit(1);
-  PictureFile = *file;
-  PictureLeft = PictureLimit;
+  S.PictureFile = *file;
+  S.PictureLeft = S.PictureLimit;
 }
 
 void CloseGif() {
-  const pc::dos::Error error = pc::dos::Close(PictureFile);
-  PictureFile = -1;
+  const pc::dos::Error error = pc::dos::Close(S.PictureFile);
+  S.PictureFile = -1;
   pc::dos::Check(error);
 }
 
@@ -146,8 +149,9 @@ void Click(std::uint8_t error) {
 
 }  // namespace
 
-void SetMusicOn(bool on) { MusicOn = on; }
-void SetPictureLimit(std::uint32_t bytes) { PictureLimit = bytes ? bytes : kPictureLimit; }
+void ResetGifView() { S = State{}; }
+void SetMusicOn(bool on) { S.MusicOn = on; }
+void SetPictureLimit(std::uint32_t bytes) { S.PictureLimit = bytes ? bytes : kPictureLimit; }
 
 void ViewGifFile(const std::string& name) {
   PollMusic();

@@ -7,6 +7,8 @@ namespace gif {
 
 void ViewGifFile(const std::string& name);
 void SetMusicOn(bool on);
+// Back to the program-start state (tests run several pictures).
+void ResetGifView();
 
 // A picture file is read at most this far; the decoder finds its data ended
 // there (and clicks the failure), so no file keeps the viewer busy for long.

@@ -43,6 +43,7 @@ class ViewerMachine : public pc::testing::Machine {
     pc::config().host_cwd = dir_;
     pc::dos::Init();
     console::Init();
+    ResetGifView();
   }
   ~ViewerMachine() override {
     fs::remove_all(dir_);
@@ -149,8 +150,8 @@ TEST(GifView, ReadingStopsAtThePictureLimit) {
   ASSERT_GT(file.size(), 7000u);
   for (const auto& [limit, hz] : {std::pair{0u, 200u}, std::pair{4096u, 1100u}}) {
     SCOPED_TRACE(limit);
+    ViewerMachine m;  // resets the viewer
     SetPictureLimit(limit);
-    ViewerMachine m;
     m.Put("PIC.GIF", file);
     m.Key(1000, kEsc);
     EXPECT_EQ(m.Run([] { ViewGifFile("PIC.GIF"); }), 0);
