@@ -38,7 +38,8 @@ constexpr std::size_t kChunk = 64 * 1024;
 
 // Member bytes, least recently used first out, under kCacheCap. An entry
 // somebody still holds (an open file, an archive read from memory) is never
-// forgotten, so every member byte in memory is counted here.
+// forgotten, so every member byte in memory is counted here; the others are
+// kept up to kKeepCap.
 class ByteCache {
  public:
   Bytes Find(const std::string& key) {
@@ -47,23 +48,24 @@ class ByteCache {
     lru_.splice(lru_.begin(), lru_, it->second);
     return it->second->second;
   }
-  bool HasRoom(std::size_t n) const { return bytes_ + n <= kCacheCap; }
-  // Forgets members nobody holds until `n` more bytes fit.
-  bool MakeRoom(std::size_t n) {
-    for (auto it = lru_.end(); !HasRoom(n) && it != lru_.begin();) {
+  bool HasRoom(std::size_t n, std::size_t cap = kCacheCap) const { return bytes_ + n <= cap; }
+  // Forgets members nobody holds until `n` more bytes fit under `cap`.
+  bool MakeRoom(std::size_t n, std::size_t cap = kCacheCap) {
+    for (auto it = lru_.end(); !HasRoom(n, cap) && it != lru_.begin();) {
       --it;
       if (it->second.use_count() > 1) continue;
       bytes_ -= it->second->size();
       index_.erase(it->first);
       it = lru_.erase(it);
     }
-    return HasRoom(n);
+    return HasRoom(n, cap);
   }
   void Put(const std::string& key, Bytes data) {
     if (index_.count(key)) return;
     bytes_ += data->size();
     lru_.emplace_front(key, std::move(data));
     index_.emplace(key, lru_.begin());
+    MakeRoom(0, kKeepCap);  // never the one just put: its taker holds it
   }
   void Clear() {
     lru_.clear();
@@ -346,7 +348,7 @@ Status Archive::ReadMember(const Node& n, Bytes& out) {
             : -1;
     if (passing < 0) continue;
     const Node& p = nodes_[static_cast<std::size_t>(passing)];
-    if (p.encrypted || p.size > kPrefetchCap || !Cache().HasRoom(p.size) ||
+    if (p.encrypted || p.size > kPrefetchCap || !Cache().HasRoom(p.size, kKeepCap) ||
         not_in_passing_.count(member) || Cache().Find(Key(member)))
       continue;
     Bytes passed;

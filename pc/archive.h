@@ -11,7 +11,8 @@
 // Bounds: a member is read whole into memory when it is opened, at most
 // kMemberCap bytes (a longer one, an encrypted one or a damaged one cannot be
 // read); all member bytes held at once, cached or in use, stay under
-// kCacheCap; an archive lists at most kMemberLimit members. A damaged archive
+// kCacheCap, and those nobody uses any more are kept only up to kKeepCap;
+// an archive lists at most kMemberLimit members. A damaged archive
 // lists the members whose headers can be read; one that cannot be read at
 // all is an empty folder.
 #pragma once
@@ -25,6 +26,7 @@ namespace pc::archive {
 
 inline constexpr std::uint32_t kMemberCap = 64u << 20;
 inline constexpr std::size_t kCacheCap = 256u << 20;
+inline constexpr std::size_t kKeepCap = 64u << 20;
 inline constexpr std::size_t kMemberLimit = 100000;
 inline constexpr int kNestLimit = 4;
 // Compressed streams that must be unpacked to reach the next header (tar.gz,
