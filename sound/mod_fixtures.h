@@ -111,8 +111,7 @@ class ModMachineTest : public ::testing::Test {
     UseFolder(dir_);
   }
   void TearDown() override {
-    ModStop();
-    ModSetFreeMemory(ModDefaultFreeMemory());
+    ResetModPlayer();
     machine_.reset();
     pc::config() = saved_;
     pc::sb::Init();

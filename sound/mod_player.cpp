@@ -24,7 +24,6 @@ namespace {
 // Conventional memory DOS has left once the viewer is loaded: it keeps its
 // own heap small so that modules fit.
 constexpr std::uint32_t kDefaultFree = 400 * 1024;
-std::uint32_t free_memory = kDefaultFree;
 
 const char* const kNames[kModDeviceCount] = {
     "PC Speaker           ", "D/A converter on LPT1",   "D/A converter on LPT2",
@@ -34,14 +33,19 @@ const char* const kNames[kModDeviceCount] = {
     "Disney Snd Src (LPT2)", "Disney Snd Src (LPT3)",   "Quad-on-one    (LPT?)",
     "No sound             "};
 
-std::array<std::uint16_t, kModDeviceCount> ports{};
-std::uint8_t volumes[4] = {0, 0, 0, 0};
-
-std::unique_ptr<openmpt::module_ext> module;
-openmpt::ext::interactive* interactive = nullptr;
-int playing_device = -1;
-unsigned playing_rate = 0;
-std::vector<float> mono;
+// The player's state: the memory it may use, the detected devices' ports,
+// the channel volumes and the module playing.
+struct State {
+  std::uint32_t free_memory = kDefaultFree;
+  std::array<std::uint16_t, kModDeviceCount> ports{};
+  std::uint8_t volumes[4] = {0, 0, 0, 0};
+  std::unique_ptr<openmpt::module_ext> module;
+  openmpt::ext::interactive* interactive = nullptr;
+  int playing_device = -1;
+  unsigned playing_rate = 0;
+  std::vector<float> mono;
+};
+State state;
 
 // The library's diagnostics go nowhere: the viewer has no log.
 std::ostream& Quiet() {
@@ -68,10 +72,10 @@ void DspWrite(std::uint16_t base, std::uint8_t value) {
 }
 
 void ApplyVolumes() {
-  if (!interactive) return;
-  const std::int32_t channels = module->get_num_channels();
+  if (!state.interactive) return;
+  const std::int32_t channels = state.module->get_num_channels();
   for (std::int32_t c = 0; c < channels; ++c)
-    interactive->set_channel_volume(c, volumes[c % 4] / 256.0);
+    state.interactive->set_channel_volume(c, state.volumes[c % 4] / 256.0);
 }
 
 std::uint8_t ToDac(float v) {
@@ -80,16 +84,18 @@ std::uint8_t ToDac(float v) {
 }
 
 void FeedDac(std::uint8_t* out, std::size_t count) {
-  mono.resize(count);
-  const std::size_t got =
-      module ? module->read(static_cast<std::int32_t>(playing_rate), count, mono.data()) : 0;
-  std::fill(mono.begin() + static_cast<long>(got), mono.end(), 0.0f);
-  for (std::size_t i = 0; i < count; ++i) out[i] = ToDac(mono[i]);
+  state.mono.resize(count);
+  const std::size_t got = state.module
+                              ? state.module->read(static_cast<std::int32_t>(state.playing_rate),
+                                                   count, state.mono.data())
+                              : 0;
+  std::fill(state.mono.begin() + static_cast<long>(got), state.mono.end(), 0.0f);
+  for (std::size_t i = 0; i < count; ++i) out[i] = ToDac(state.mono[i]);
 }
 
 void FeedHifi(std::int16_t* out, std::size_t frames) {
   const std::size_t got =
-      module ? module->read_interleaved_stereo(pc::audio::kRate, frames, out) : 0;
+      state.module ? state.module->read_interleaved_stereo(pc::audio::kRate, frames, out) : 0;
   std::fill(out + 2 * got, out + 2 * frames, std::int16_t{0});
 }
 
@@ -97,7 +103,7 @@ void FeedHifi(std::int16_t* out, std::size_t frames) {
 // its arena header.
 bool Allocate(std::uint64_t bytes, std::uint64_t& used) {
   used += (bytes + 15) / 16 * 16 + 16;
-  return used <= free_memory;
+  return used <= state.free_memory;
 }
 
 // Walks the blocks as the loader reads them: the header with all patterns,
@@ -174,7 +180,7 @@ int Fallback(int device) {
   device = std::clamp(device, 0, kModDeviceCount - 1);
   for (int i = 0; i < kModDeviceCount; ++i) {
     const int d = (device + i) % kModDeviceCount;
-    if (ports[d]) return d;
+    if (state.ports[d]) return d;
   }
   return kModNoSound;
 }
@@ -184,22 +190,22 @@ int Fallback(int device) {
 std::string ModDeviceName(int device) {
   if (device < 0 || device >= kModDeviceCount) return {};
   std::string name = kNames[device];
-  if (device == kModSoundBlaster && ports[device])
-    name[18] = static_cast<char>('0' + ((ports[device] >> 4) & 0xF));
+  if (device == kModSoundBlaster && state.ports[device])
+    name[18] = static_cast<char>('0' + ((state.ports[device] >> 4) & 0xF));
   return name;
 }
 
 std::uint16_t ModDevicePort(int device) {
-  return device >= 0 && device < kModDeviceCount ? ports[device] : 0;
+  return device >= 0 && device < kModDeviceCount ? state.ports[device] : 0;
 }
 
 void ModDetectDevices() {
-  ports.fill(0);
-  ports[0] = kAlways;
-  ports[kModNoSound] = kAlways;
+  state.ports.fill(0);
+  state.ports[0] = kAlways;
+  state.ports[kModNoSound] = kAlways;
   for (std::uint16_t base = 0x210; base <= 0x260; base += 0x10) {
     if (DspAnswers(base)) {
-      ports[kModSoundBlaster] = base;
+      state.ports[kModSoundBlaster] = base;
       DspWrite(base, 0xD1);
       break;
     }
@@ -208,17 +214,17 @@ void ModDetectDevices() {
 
 void ModSetVolumes(std::uint8_t v1, std::uint8_t v2, std::uint8_t v3, std::uint8_t v4) {
   pc::audio::Sync();  // the new volumes start at this sample
-  volumes[0] = v1;
-  volumes[1] = v2;
-  volumes[2] = v3;
-  volumes[3] = v4;
+  state.volumes[0] = v1;
+  state.volumes[1] = v2;
+  state.volumes[2] = v3;
+  state.volumes[3] = v4;
   ApplyVolumes();
 }
 
 ModResult ModPlay(const std::string& name, int device, unsigned rate, int skip_volume_slides,
                   int end_mode) {
   (void)skip_volume_slides;
-  if (module) return kModAlreadyPlaying;
+  if (state.module) return kModAlreadyPlaying;
   const pc::dos::Result<int> handle = pc::dos::Open(name);
   if (!handle) return kModNotAMod;
   std::vector<std::uint8_t> bytes;
@@ -227,37 +233,42 @@ ModResult ModPlay(const std::string& name, int device, unsigned rate, int skip_v
   static_cast<void>(pc::dos::Close(*handle));
   if (result != kModPlaying) return result;
 
-  module = OpenModule(bytes, layout);
+  state.module = OpenModule(bytes, layout);
   // A file the library cannot make sense of holds no module for us either.
-  if (!module) return kModNotAMod;
-  module->set_repeat_count(end_mode == 4 ? -1 : 0);
-  interactive =
-      static_cast<openmpt::ext::interactive*>(module->get_interface(openmpt::ext::interactive_id));
+  if (!state.module) return kModNotAMod;
+  state.module->set_repeat_count(end_mode == 4 ? -1 : 0);
+  state.interactive = static_cast<openmpt::ext::interactive*>(
+      state.module->get_interface(openmpt::ext::interactive_id));
   ApplyVolumes();
-  playing_device = Fallback(device);
-  playing_rate = std::clamp(rate, 1000u, pc::audio::kRate);
-  if (playing_device == kModSoundBlaster) {
+  state.playing_device = Fallback(device);
+  state.playing_rate = std::clamp(rate, 1000u, pc::audio::kRate);
+  if (state.playing_device == kModSoundBlaster) {
     if (pc::config().mod_hifi)
       pc::sb::StartHifiStream(FeedHifi);
     else
-      pc::sb::StartDacStream(playing_rate, FeedDac);
+      pc::sb::StartDacStream(state.playing_rate, FeedDac);
   }
   return kModPlaying;
 }
 
 void ModStop() {
-  if (!module) return;
+  if (!state.module) return;
   pc::audio::Sync();
-  if (playing_device == kModSoundBlaster) pc::sb::StopStream();
+  if (state.playing_device == kModSoundBlaster) pc::sb::StopStream();
   pc::speaker::Off();  // the player leaves the speaker gate closed
-  module.reset();
-  interactive = nullptr;
-  playing_device = -1;
+  state.module.reset();
+  state.interactive = nullptr;
+  state.playing_device = -1;
 }
 
-int ModPlayingDevice() { return playing_device; }
+int ModPlayingDevice() { return state.playing_device; }
 
-void ModSetFreeMemory(std::uint32_t bytes) { free_memory = bytes; }
+void ResetModPlayer() {
+  ModStop();
+  state = State{};
+}
+
+void ModSetFreeMemory(std::uint32_t bytes) { state.free_memory = bytes; }
 std::uint32_t ModDefaultFreeMemory() { return kDefaultFree; }
 
 }  // namespace sound

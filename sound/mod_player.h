@@ -36,6 +36,9 @@ ModResult ModPlay(const std::string& name, int device, unsigned rate, int skip_v
 // Ends the output, closes the speaker gate and frees the module; nothing
 // when idle.
 void ModStop();
+// Stops and returns to the program-start state: no devices detected, the
+// default free memory (tests run several programs).
+void ResetModPlayer();
 
 // The device the running module plays on (after the fallback), -1 when idle.
 int ModPlayingDevice();
