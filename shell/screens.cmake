@@ -1,7 +1,10 @@
 # The stored screens are drawn as text in shell/screens/*.txt (a code page 437
 # character layer in UTF-8 and two colour layers) and converted to C++ arrays
 # at build time. Include this after qb_shell is defined.
-qb_host_tool(qb_screengen SOURCES ${PROJECT_SOURCE_DIR}/tools/screengen.cpp)
+# The glyph table is the one the terminal frontend shows cells with.
+qb_host_tool(qb_screengen SOURCES ${PROJECT_SOURCE_DIR}/tools/screengen.cpp
+             ${PROJECT_SOURCE_DIR}/frontend/cp437.cpp)
+target_include_directories(qb_screengen PRIVATE ${PROJECT_SOURCE_DIR})
 
 set(screens_dir ${PROJECT_SOURCE_DIR}/shell/screens)
 set(screens_out ${PROJECT_BINARY_DIR}/generated/shell/screens_data.inc)
