@@ -58,9 +58,8 @@ std::optional<pc::kbd::Key> KeyOf(const SDL_Keysym& k) {
 
 constexpr std::int64_t kFrameMicros = 1000000 / 70;
 // How far the machine may run ahead of real time while nothing new is to be
-// shown, and how early a new picture may be presented.
+// shown.
 constexpr std::int64_t kLeadMicros = 30000;
-constexpr std::int64_t kEarlyMicros = 4000;
 
 // Ctrl+C and SIGTERM end the run through the host, so it closes like any
 // other end; SDL's own handlers would turn them into a window close (status 0).
@@ -211,17 +210,15 @@ class SdlHost : public Frontend {
         start_ = SDL_GetPerformanceCounter() - now * SDL_GetPerformanceFrequency() / 1000000;
         ahead = 0;
       }
-      // A new picture is shown at its time (a little early for the host's
-      // vertical blank), unless the machine is more than a frame behind
-      // real time: then it catches up first and shows the latest.
-      if (dirty_ && ahead > -kFrameMicros && ahead <= kEarlyMicros) {
+      // A new picture is shown unless the machine is more than a frame
+      // behind real time (then it catches up first and shows the latest).
+      if (dirty_ && ahead > -kFrameMicros) {
         Present();  // may wait for the host's vertical blank
         continue;
       }
-      const std::int64_t due = dirty_ ? kEarlyMicros : 0;
-      if (ahead <= due) return;
+      if (ahead <= 0) return;
       SDL_Event e;
-      int ms = static_cast<int>(std::min<std::int64_t>((ahead - due + 999) / 1000, 50));
+      int ms = static_cast<int>(std::min<std::int64_t>((ahead + 999) / 1000, 50));
       if (SDL_WaitEventTimeout(&e, ms)) {
         Handle(e);
         Pump();
