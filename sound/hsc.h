@@ -15,6 +15,8 @@ void HscStop();
 // when it is polled again (a screen that does not poll it starts with this).
 void HscNotesOff();
 void HscRelease();
+// Stops and returns to the program-start state (tests run several programs).
+void ResetHsc();
 
 // The tune built into the viewer (an HSC module).
 extern const std::uint8_t BuiltInTune[];

@@ -44,10 +44,15 @@ struct Player {
   Channel channels[kChannels];
 };
 
-Player player;
-bool polled = true;
-volatile std::uint8_t pending = 0;
-pc::TickHandler saved_handler = nullptr;
+// The player, whether the tick may raise the pending flag, the flag, and the
+// tick vector the player took over.
+struct State {
+  Player player;
+  bool polled = true;
+  volatile std::uint8_t pending = 0;
+  pc::TickHandler saved_handler = nullptr;
+};
+State state;
 
 void Write(int reg, int value) {
   pc::Out(0x388, static_cast<std::uint8_t>(reg));
@@ -62,15 +67,16 @@ std::uint8_t ChipLevel(std::uint8_t stored, int fade) {
 }
 
 void WriteLevels(int c) {
-  const Channel& ch = player.channels[c];
+  const Channel& ch = state.player.channels[c];
   // In FM the modulator shapes the tone; only an audible operator fades.
-  Write(0x40 + kCarrier[c], ChipLevel(ch.carrier_level, player.fade_level));
-  Write(0x40 + kModulator[c], ChipLevel(ch.modulator_level, ch.additive ? player.fade_level : 0));
+  Write(0x40 + kCarrier[c], ChipLevel(ch.carrier_level, state.player.fade_level));
+  Write(0x40 + kModulator[c],
+        ChipLevel(ch.modulator_level, ch.additive ? state.player.fade_level : 0));
 }
 
 void LoadInstrument(int c, int instrument) {
-  const std::uint8_t* r = player.module.Instrument(instrument);
-  Channel& ch = player.channels[c];
+  const std::uint8_t* r = state.player.module.Instrument(instrument);
+  Channel& ch = state.player.channels[c];
   ch.instrument = instrument;
   ch.carrier_level = r[2];
   ch.modulator_level = r[3];
@@ -88,10 +94,10 @@ void LoadInstrument(int c, int instrument) {
   Write(0xE0 + kModulator[c], r[10]);
 }
 
-void KeyOff(int c) { Write(0xB0 + c, player.channels[c].block_fnum_high); }
+void KeyOff(int c) { Write(0xB0 + c, state.player.channels[c].block_fnum_high); }
 
 void NoteOn(int c, int note) {
-  Channel& ch = player.channels[c];
+  Channel& ch = state.player.channels[c];
   const int fnum = kFNumber[note % 12];
   KeyOff(c);
   ch.fnum_low = static_cast<std::uint8_t>((fnum & 0xFF) + ch.fine_tune);
@@ -122,7 +128,7 @@ void ResetChip() {
 
 // Returns true when the event ends the pattern.
 bool PlayEvent(int c, hsc::Event e) {
-  Channel& ch = player.channels[c];
+  Channel& ch = state.player.channels[c];
   if (e.note == hsc::kInstrumentChange) {
     const int instrument = e.effect & 0x7F;
     if (instrument != ch.instrument) {
@@ -133,7 +139,7 @@ bool PlayEvent(int c, hsc::Event e) {
   }
   // Faded all the way, the music goes on without starting notes: the
   // quietest level alone would still be heard.
-  const bool silent = player.fade_level >= kSilentLevel;
+  const bool silent = state.player.fade_level >= kSilentLevel;
   if (e.note == hsc::kKeyOff)
     KeyOff(c);
   else if (e.note >= 1 && e.note <= 96 && !silent)
@@ -162,7 +168,7 @@ bool PlayEvent(int c, hsc::Event e) {
       WriteLevels(c);
       break;
     case 0xF:
-      player.speed = x + 1;
+      state.player.speed = x + 1;
       break;
     default:
       break;
@@ -171,51 +177,51 @@ bool PlayEvent(int c, hsc::Event e) {
 }
 
 void PlayRow() {
-  if (player.position < 0) return;
-  const int pattern = player.module.Order(player.position);
+  if (state.player.position < 0) return;
+  const int pattern = state.player.module.Order(state.player.position);
   bool pattern_break = false;
   for (int c = 0; c < kChannels; ++c)
-    pattern_break |= PlayEvent(c, player.module.At(pattern, player.row, c));
-  if (pattern_break || ++player.row == hsc::kRows) {
-    player.row = 0;
-    player.position = hsc::NextPosition(player.module, player.position);
+    pattern_break |= PlayEvent(c, state.player.module.At(pattern, state.player.row, c));
+  if (pattern_break || ++state.player.row == hsc::kRows) {
+    state.player.row = 0;
+    state.player.position = hsc::NextPosition(state.player.module, state.player.position);
   }
 }
 
 void PlayTick() {
-  if (player.fading && player.fade_level < kSilentLevel) {
-    ++player.fade_level;
+  if (state.player.fading && state.player.fade_level < kSilentLevel) {
+    ++state.player.fade_level;
     for (int c = 0; c < kChannels; ++c) WriteLevels(c);
-    if (player.fade_level == kSilentLevel)
+    if (state.player.fade_level == kSilentLevel)
       for (int c = 0; c < kChannels; ++c) KeyOff(c);
   }
-  if (--player.countdown > 0) return;
+  if (--state.player.countdown > 0) return;
   PlayRow();
-  player.countdown = player.speed;
+  state.player.countdown = state.player.speed;
 }
 
 // Interrupt 1Ch while a module plays.
 void OnTimerTick() {
-  if (polled)
-    pending = 1;
+  if (state.polled)
+    state.pending = 1;
   else
     PlayTick();
 }
 
 }  // namespace
 
-void HscSetPolled(bool on) { polled = on; }
+void HscSetPolled(bool on) { state.polled = on; }
 
 void HscPlayModule(const hsc::Module& module) {
   HscStop();
-  player = Player{};
-  player.module = module;
+  state.player = Player{};
+  state.player.module = module;
   ResetChip();
   for (int c = 0; c < kChannels; ++c) LoadInstrument(c, c);
-  player.position = hsc::FirstPosition(module);
-  pending = 0;
-  saved_handler = pc::SetTickHandler(OnTimerTick);
-  player.playing = true;
+  state.player.position = hsc::FirstPosition(module);
+  state.pending = 0;
+  state.saved_handler = pc::SetTickHandler(OnTimerTick);
+  state.player.playing = true;
 }
 
 void HscPlay(const std::uint8_t* module) {
@@ -225,28 +231,33 @@ void HscPlay(const std::uint8_t* module) {
 }
 
 void HscPoll() {
-  if (!pending) return;
-  if (player.playing) PlayTick();
-  pending = 0;
+  if (!state.pending) return;
+  if (state.player.playing) PlayTick();
+  state.pending = 0;
 }
 
 void HscFadeOut() {
-  if (player.playing) player.fading = true;
+  if (state.player.playing) state.player.fading = true;
 }
 
 void HscStop() {
-  if (!player.playing) return;
+  if (!state.player.playing) return;
   // A machine reset in between has already put its own vector back.
-  if (pc::GetTickHandler() == OnTimerTick) pc::SetTickHandler(saved_handler);
+  if (pc::GetTickHandler() == OnTimerTick) pc::SetTickHandler(state.saved_handler);
   ResetChip();
-  player.playing = false;
+  state.player.playing = false;
 }
 
 void HscNotesOff() {
-  if (!player.playing) return;
+  if (!state.player.playing) return;
   for (int c = 0; c < kChannels; ++c) KeyOff(c);
 }
 
 void HscRelease() {}
+
+void ResetHsc() {
+  HscStop();
+  state = State{};
+}
 
 }  // namespace sound

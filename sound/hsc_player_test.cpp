@@ -39,7 +39,7 @@ class HscPlayer : public ::testing::Test {
     pc::SetTickHandler(OtherTickHandler);
     writes.clear();
   }
-  ~HscPlayer() override { HscStop(); }
+  ~HscPlayer() override { ResetHsc(); }
 
   // Key-on writes to channel c's register B0 since the last call.
   int NotesStarted(int c = 0) {
