@@ -138,12 +138,12 @@ int Main(int argc, char** argv, ProgramMain program, const ProgramInfo& info) {
   }
   std::string start_arg;
   if (info.takes_path && path_first) {
-    const StartPath start = ClassifyStart(c.args[0], info.switches, c.archives_as_folders);
+    const StartPath start = ClassifyStart(c.args[0], info.switches);
     if (start.kind == StartPath::Kind::kMissing)
       std::fprintf(stderr,
                    "%s: warning: %s names no folder or file; starting in the working folder\n",
                    info.name, c.args[0].c_str());
-    if (start.kind == StartPath::Kind::kFolder || start.kind == StartPath::Kind::kFile) {
+    if (start.kind == StartPath::Kind::kPath) {
       start_arg = c.args[0];
       c.start_path = start.path;
       c.args.erase(c.args.begin());

@@ -5,8 +5,6 @@
 #include <cctype>
 #include <string_view>
 
-#include "pc/archive.h"
-
 namespace frontend {
 namespace {
 
@@ -30,8 +28,7 @@ bool IsSwitch(const std::string& arg, std::string_view switches) {
 
 }  // namespace
 
-StartPath ClassifyStart(const std::string& arg, const std::string& switches,
-                        bool archives_as_folders) {
+StartPath ClassifyStart(const std::string& arg, const std::string& switches) {
   StartPath s;
   if (arg.empty() || IsSwitch(arg, switches)) return s;
   struct stat st;
@@ -43,10 +40,7 @@ StartPath ClassifyStart(const std::string& arg, const std::string& switches,
     return s;
   }
   while (s.path.has_relative_path() && !s.path.has_filename()) s.path = s.path.parent_path();
-  const bool folder =
-      S_ISDIR(st.st_mode) ||
-      (archives_as_folders && pc::archive::IsArchiveName(s.path.filename().string()));
-  s.kind = folder ? StartPath::Kind::kFolder : StartPath::Kind::kFile;
+  s.kind = StartPath::Kind::kPath;
   return s;
 }
 

@@ -108,6 +108,8 @@ TEST_F(ArchiveE2E, WhereThePathArgumentStarts) {
       {"DEMO.ZIP", {"/nosound"}, 75, "C:\\DEMO.ZIP", "", "BEAMTUNE.MOD"},
       // A file is opened as by Enter; the screen is the pack's own art.
       {"DEMO/QUILL.ANS", {"/nosound"}, 75, "C:\\DEMO", "", "quillbeam crew"},
+      // As DOS would see it: a file, opened in its folder.
+      {"DEMO.ZIP", {"--archives=files", "/nosound"}, 75, "C:\\", "", ""},
       {"NOPE", {}, 75, "C:\\", "NOPE names no folder or file", "DEMO.ZIP"},
       {deep, {}, 64, "", "deeper than a DOS path of 66 characters", ""},
       {"", {"/nosound"}, 75, "C:\\", "", "DEMO.ZIP"},
