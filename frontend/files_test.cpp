@@ -2,6 +2,7 @@
 #include "frontend/files.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -10,7 +11,8 @@
 namespace {
 
 TEST(OplLogFile, OneLinePerWriteInVirtualMilliseconds) {
-  const auto path = std::filesystem::temp_directory_path() / "qb_opl_log_file_test.txt";
+  const auto path = std::filesystem::temp_directory_path() /
+                    ("qb_opl_log_file_test_" + std::to_string(::getpid()) + ".txt");
   {
     frontend::OplLogFile log;
     ASSERT_TRUE(log.Open(path.string()));

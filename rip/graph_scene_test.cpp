@@ -3,6 +3,7 @@
 // It also checks that a few landmarks of the scene came out as drawn.
 #include <gtest/gtest.h>
 #include <png.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -136,7 +137,9 @@ TEST(GraphScene, EveryPrimitiveOnOneScreen) {
   pc::video::RenderFrame(frame, img);
   ASSERT_EQ(img.width, 640);
   ASSERT_EQ(img.height, 350);
-  const std::string shot = (std::filesystem::temp_directory_path() / "graph_scene.png").string();
+  const std::string shot = (std::filesystem::temp_directory_path() /
+                            ("graph_scene_" + std::to_string(::getpid()) + ".png"))
+                               .string();
   EXPECT_TRUE(WritePng(shot.c_str(), img)) << shot;
   const auto vram = pc::video::DumpVram(frame);
   ASSERT_EQ(vram.size(), 640u * 350u);

@@ -2,6 +2,7 @@
 #include "shell/main_flow.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 
@@ -36,7 +37,9 @@ TEST(MainFlow, LongDirectoryTextsKeepTheirTail) {
 // A remembered directory removed while browsing: the machine is still put
 // back (closing screen, cursor) and the run ends with the error number.
 TEST(MainFlow, ShutdownCompletesWhenARememberedDirectoryVanished) {
-  fs::path c = fs::temp_directory_path() / "qb-flow-c", d = fs::temp_directory_path() / "qb-flow-d";
+  const std::string pid = std::to_string(::getpid());
+  fs::path c = fs::temp_directory_path() / ("qb-flow-c-" + pid),
+           d = fs::temp_directory_path() / ("qb-flow-d-" + pid);
   fs::remove_all(c);
   fs::remove_all(d);
   fs::create_directories(c / "ART");

@@ -2,6 +2,7 @@
 // followed by exactly that much data.
 #pragma once
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -105,7 +106,8 @@ class ModMachineTest : public ::testing::Test {
     saved_ = pc::config();
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     dir_ = std::filesystem::temp_directory_path() /
-           (std::string("qb_mod_") + info->test_suite_name() + "_" + info->name());
+           (std::string("qb_mod_") + info->test_suite_name() + "_" + info->name() + "_" +
+            std::to_string(::getpid()));
     std::filesystem::remove_all(dir_);
     std::filesystem::create_directories(dir_);
     UseFolder(dir_);
