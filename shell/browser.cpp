@@ -34,9 +34,12 @@ enum Key : unsigned char {
   kPageDown = pc::kbd::kScanPgDn,
 };
 
-int cursorEntry = 1;
-int cursorRow = 1;
-bool HelpVisible = false;
+struct State {
+  int cursorEntry = 1;
+  int cursorRow = 1;
+  bool HelpVisible = false;
+};
+State S;
 
 void DrawEntryRow(const FileEntry& e, int row) {
   console::GotoXY(1, row);
@@ -63,33 +66,33 @@ void ScrollUp() {
 }
 
 void MoveCursorDown() {
-  DrawEntry(cursorEntry, cursorRow, false);
-  ++cursorEntry;
-  if (cursorRow == kRows) {
+  DrawEntry(S.cursorEntry, S.cursorRow, false);
+  ++S.cursorEntry;
+  if (S.cursorRow == kRows) {
     ScrollUp();
   } else {
-    ++cursorRow;
+    ++S.cursorRow;
   }
-  DrawEntry(cursorEntry, cursorRow, true);
-  if (cursorRow == kRows && cursorEntry == EntryCount && NotListed > 0) {
+  DrawEntry(S.cursorEntry, S.cursorRow, true);
+  if (S.cursorRow == kRows && S.cursorEntry == EntryCount && NotListed > 0) {
     // The last entry does not hide the notice below it.
     ScrollUp();
-    --cursorRow;
+    --S.cursorRow;
     DrawNotice(kRows);
   }
   PollMusic();
 }
 
 void MoveCursorUp() {
-  DrawEntry(cursorEntry, cursorRow, false);
-  --cursorEntry;
-  if (cursorRow == 1) {
+  DrawEntry(S.cursorEntry, S.cursorRow, false);
+  --S.cursorEntry;
+  if (S.cursorRow == 1) {
     console::GotoXY(1, 1);
     console::InsLine();
   } else {
-    --cursorRow;
+    --S.cursorRow;
   }
-  DrawEntry(cursorEntry, cursorRow, true);
+  DrawEntry(S.cursorEntry, S.cursorRow, true);
   PollMusic();
 }
 
@@ -99,7 +102,7 @@ void DrawPage(int first) {
   console::ClrScr();
   for (int row = 1; row <= kRows; ++row) {
     int n = first + row - 1;
-    if (n >= 1 && n <= EntryCount) DrawEntry(n, row, row == cursorRow);
+    if (n >= 1 && n <= EntryCount) DrawEntry(n, row, row == S.cursorRow);
     if (n == EntryCount + 1 && NotListed > 0) DrawNotice(row);
   }
 }
@@ -108,8 +111,8 @@ void DrawPage(int first) {
 // highlight on `entry` there.
 void DrawLastPage(int entry) {
   const int first = ListRows() - kRows + 1;
-  cursorEntry = std::min(entry, EntryCount);
-  cursorRow = cursorEntry - first + 1;
+  S.cursorEntry = std::min(entry, EntryCount);
+  S.cursorRow = S.cursorEntry - first + 1;
   DrawPage(first);
 }
 
@@ -117,30 +120,30 @@ void DrawLastPage(int entry) {
 // last entry.
 bool ShortListToEnd() {
   if (ListRows() >= kRows) return false;
-  cursorEntry = EntryCount;
-  cursorRow = EntryCount;
+  S.cursorEntry = EntryCount;
+  S.cursorRow = EntryCount;
   DrawPage(1);
   return true;
 }
 
 void PageDown() {
   if (ShortListToEnd()) return;
-  const int e = cursorEntry, r = cursorRow, n = ListRows();
+  const int e = S.cursorEntry, r = S.cursorRow, n = ListRows();
   if (e >= n - 12) {
     DrawLastPage(n - 6 + r);
   } else {
-    cursorEntry = e + 6;
+    S.cursorEntry = e + 6;
     DrawPage(e + 7 - r);
   }
 }
 
 void PageUp() {
-  const int e = cursorEntry, r = cursorRow;
+  const int e = S.cursorEntry, r = S.cursorRow;
   if (e <= 12) {
-    cursorEntry = r;
+    S.cursorEntry = r;
     DrawPage(1);
   } else {
-    cursorEntry = e - 6;
+    S.cursorEntry = e - 6;
     DrawPage(e - r - 5);
   }
 }
@@ -153,8 +156,8 @@ void End() {
 void Home() {
   console::ClrScr();
   DrawFirstPage();
-  cursorEntry = 1;
-  cursorRow = 1;
+  S.cursorEntry = 1;
+  S.cursorRow = 1;
 }
 
 void Refuse() {
@@ -164,7 +167,7 @@ void Refuse() {
 }
 
 void ToggleTag() {
-  FileEntry& e = FileList[cursorEntry];
+  FileEntry& e = FileList[S.cursorEntry];
   if (e.tag != ' ') {
     e.tag = ' ';
   } else if (!IsDirectory(e) && !IsDrive(e)) {
@@ -176,9 +179,9 @@ void ToggleTag() {
       e.tag = static_cast<std::uint8_t>(TagCounter++);
     }
   }
-  if (cursorEntry == EntryCount && cursorEntry > 1) {
+  if (S.cursorEntry == EntryCount && S.cursorEntry > 1) {
     MoveCursorUp();
-  } else if (cursorEntry < EntryCount) {
+  } else if (S.cursorEntry < EntryCount) {
     MoveCursorDown();
   }
 }
@@ -186,7 +189,7 @@ void ToggleTag() {
 // Slides the help panel in over rows 1-15, or the title screen back, one
 // row per vertical retrace.
 void ToggleHelpPanel() {
-  const std::uint8_t* source = HelpVisible ? TitleScreen : HelpScreen;
+  const std::uint8_t* source = S.HelpVisible ? TitleScreen : HelpScreen;
   for (int k = 1; k <= 15; ++k) {
     while (!(pc::In(pc::video::kInputStatus) & 0x08)) {
     }
@@ -200,7 +203,7 @@ void ToggleHelpPanel() {
     console::Write(kShownVersion);
     SetListWindow();
   }
-  HelpVisible = !HelpVisible;
+  S.HelpVisible = !S.HelpVisible;
 }
 
 // The file the host asked to open at start is selected and opened, as if
@@ -211,8 +214,8 @@ void OpenStartFile() {
   int n = 1;
   while (n <= EntryCount && !(FileList[n].name == name && !IsDirectory(FileList[n]))) ++n;
   if (n > EntryCount) return;  // past the list's limit
-  while (cursorEntry < n) MoveCursorDown();
-  OpenEntry(cursorEntry, cursorRow);
+  while (S.cursorEntry < n) MoveCursorDown();
+  OpenEntry(S.cursorEntry, S.cursorRow);
 }
 
 }  // namespace
@@ -233,9 +236,9 @@ void DrawFirstPage() {
 }
 
 void RunBrowser() {
-  cursorEntry = 1;
-  cursorRow = 1;
-  HelpVisible = false;
+  S.cursorEntry = 1;
+  S.cursorRow = 1;
+  S.HelpVisible = false;
   OpenStartFile();
   unsigned char key = 0;
   for (;;) {
@@ -249,7 +252,7 @@ void RunBrowser() {
       if (key == 0) key = static_cast<unsigned char>(console::ReadKey());
     }
     // A key whose condition fails stays until the next key replaces it.
-    const bool notLast = cursorEntry<EntryCount, notFirst = cursorEntry> 1;
+    const bool notLast = S.cursorEntry<EntryCount, notFirst = S.cursorEntry> 1;
     if (key == kDown && notLast) {
       MoveCursorDown();
       key = 0;
@@ -273,10 +276,12 @@ void RunBrowser() {
       key = 0;
     } else if (key == kEnter && EntryCount >= 1) {
       key = 0;
-      OpenEntry(cursorEntry, cursorRow);
+      OpenEntry(S.cursorEntry, S.cursorRow);
     }
     PollMusic();
   }
 }
+
+void ResetBrowser() { S = State{}; }
 
 }  // namespace shell

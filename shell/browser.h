@@ -11,6 +11,8 @@ void ClearTags();
 void DrawFirstPage();
 // Runs until Esc.
 void RunBrowser();
+// The highlight on the first entry, the help screen hidden (tests).
+void ResetBrowser();
 
 // The list window inside the title screen's box: columns 6-76, rows 18-23.
 void SetListWindow();

@@ -12,6 +12,7 @@
 #include "pc/testing.h"
 #include "pc/video.h"
 #include "shell/file_list.h"
+#include "shell/main_flow.h"
 #include "shell/screens.h"
 
 namespace {
@@ -67,6 +68,7 @@ const Key kDown = Ext(80), kUp = Ext(72), kPgDn = Ext(81), kPgUp = Ext(73), kHom
 
 // A list of files named E01, E02, ...; `dirs` first entries are directories.
 void MakeList(int count, int dirs = 0, int not_listed = 0) {
+  shell::ResetShell();
   shell::EntryCount = count;
   shell::NotListed = not_listed;
   shell::TagCounter = shell::kFirstTag;

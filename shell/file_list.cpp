@@ -2,6 +2,8 @@
 // files of the current directory, with SAUCE, GIF and MOD descriptions.
 #include "shell/file_list.h"
 
+#include <algorithm>
+#include <iterator>
 #include <span>
 #include <string>
 #include <type_traits>
@@ -199,6 +201,15 @@ void RebuildList() {
 
 void ClearTags() {
   for (auto& e : FileList) e.tag = ' ';
+}
+
+void ResetList() {
+  std::fill(std::begin(FileList), std::end(FileList), FileEntry{});
+  EntryCount = 0;
+  NotListed = 0;
+  TagCounter = kFirstTag;
+  LastDrive = 0;
+  DriveSwitching = false;
 }
 
 }  // namespace shell

@@ -78,6 +78,8 @@ void ScanDrives();
 void EnterNearest(std::string dir);
 void ScanDirectories();
 void ScanFiles();
+// An empty list, tags from the first again (tests).
+void ResetList();
 
 // The description readers: the bytes through DOS, their meaning from
 // file_info.h.

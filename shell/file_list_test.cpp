@@ -13,6 +13,7 @@
 #include "pc/config.h"
 #include "pc/dos.h"
 #include "shell/browser.h"
+#include "shell/main_flow.h"
 
 namespace fs = std::filesystem;
 
@@ -42,6 +43,7 @@ std::string GifHeader(unsigned width, unsigned height, unsigned packed,
 class ScanTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    shell::ResetShell();
     root_ = fs::temp_directory_path() /
             ("qb_scan_" + std::to_string(getpid()) + "_" +
              ::testing::UnitTest::GetInstance()->current_test_info()->name());

@@ -12,6 +12,7 @@
 #include "pc/video.h"
 #include "rip/rip_view.h"
 #include "shell/browser.h"
+#include "shell/file_list.h"
 #include "shell/screens.h"
 #include "shell/shell.h"
 #include "sound/adlib.h"
@@ -149,6 +150,14 @@ void RunViewer() {
   console::GotoXY(1, 12);
   SetCursor("on");
   pc::Exit(pc::dos::Number(status));
+}
+
+void ResetShell() {
+  SoundOn = false;
+  StartDirectory.clear();
+  DriveDirectories = {};
+  ResetList();
+  ResetBrowser();
 }
 
 }  // namespace shell

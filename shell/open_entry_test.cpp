@@ -13,6 +13,7 @@
 #include "pc/dos.h"
 #include "pc/testing.h"
 #include "shell/browser.h"
+#include "shell/main_flow.h"
 #include "shell/shell.h"
 
 namespace fs = std::filesystem;
@@ -22,6 +23,7 @@ namespace {
 class OpenEntryTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    shell::ResetShell();
     root_ = fs::temp_directory_path() /
             ("qb_open_" + std::to_string(getpid()) + "_" +
              ::testing::UnitTest::GetInstance()->current_test_info()->name());
