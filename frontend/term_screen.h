@@ -29,6 +29,8 @@ struct TermGrid {
 
 class TermCanvas {
  public:
+  // The terminal's cursor is taken to be hidden at first, as the frontend
+  // leaves it on entering.
   // Bytes that show `want` with its top-left cell at terminal row `top`,
   // column `left` (0-based). Only cells that differ from what the terminal
   // shows are written; nothing at all when nothing changed.
@@ -38,6 +40,8 @@ class TermCanvas {
 
  private:
   void Colour(std::string& out, const TermCell& c);
+  // Scrolls the area's rows on the terminal by `by` (up when positive).
+  void Scroll(std::string& out, int top, int by);
   void MoveTo(std::string& out, int row, int col);
 
   TermGrid shown_;

@@ -176,6 +176,34 @@ TEST(TermCanvas, TheTerminalShowsEveryGridAfterItsUpdate) {
   }
 }
 
+TEST(TermCanvas, AGlideIsAScrollOfTheTerminalAndTheRowsThatCameIn) {
+  std::mt19937 rng(11);
+  testing::TestTerminal term(100, 30);
+  term.Write("\x1b[?25l");  // as the frontend leaves it on entering
+  TermCanvas canvas;
+  TermGrid g = RandomGrid(rng, 80, 25, nullptr);
+  g.cursor_row = g.cursor_col = -1;
+  term.Write(canvas.Update(g, 2, 10));
+  std::size_t full = 0;
+  for (int by : {1, 3, -2, 12, -12}) {
+    TermGrid next = RandomGrid(rng, 80, 25, nullptr);  // fresh rows for those that come in
+    next.cursor_row = next.cursor_col = -1;
+    for (int r = 0; r < 25; ++r)
+      if (r + by >= 0 && r + by < 25)
+        std::copy_n(&g.cells[static_cast<std::size_t>(r + by) * 80], 80, &next.cells[r * 80]);
+    std::string out = canvas.Update(next, 2, 10);
+    term.Write(out);
+    ASSERT_EQ(term.Grid(2, 10, 80, 25), next) << "moved by " << by;
+    if (by == 1) full = out.size();
+    EXPECT_NE(out.find(by > 0 ? 'S' : 'T'), std::string::npos) << by;
+    // The margins beside the area scrolled too, and stay blank.
+    EXPECT_EQ(term.Cell(5, 2).ch, U' ');
+    g = next;
+  }
+  // One row of cells each in colours of its own; all 25 rows would be ~50 KB.
+  EXPECT_LT(full, 4000u) << "one row drawn, not 25";
+}
+
 TEST(TermCanvas, NothingChangedWritesNothingAndOneCellWritesLittle) {
   std::mt19937 rng(3);
   TermCanvas canvas;
