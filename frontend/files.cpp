@@ -49,8 +49,12 @@ bool WriteBytes(const std::string& path, const void* data, std::size_t size) {
   return std::fclose(f) == 0 && ok;
 }
 
-OplLogFile::~OplLogFile() {
-  if (file_) std::fclose(file_);
+OplLogFile::~OplLogFile() { Close(); }
+
+bool OplLogFile::Close() {
+  if (file_ && std::fclose(file_) != 0) failed_ = true;
+  file_ = nullptr;
+  return !failed_;
 }
 
 bool OplLogFile::Open(const std::string& path) {
@@ -60,18 +64,22 @@ bool OplLogFile::Open(const std::string& path) {
 
 void OplLogFile::Write(pc::Micros t, std::uint8_t reg, std::uint8_t value) {
   if (!file_) return;
-  std::fprintf(file_, "%" PRIu64 ".%03u %02X %02X\n", t / 1000, static_cast<unsigned>(t % 1000),
-               reg, value);
-  std::fflush(file_);
+  if (std::fprintf(file_, "%" PRIu64 ".%03u %02X %02X\n", t / 1000, static_cast<unsigned>(t % 1000),
+                   reg, value) < 0 ||
+      std::fflush(file_) != 0)
+    failed_ = true;
 }
 
 WavWriter::~WavWriter() { Close(); }
 
+// RIFF/RF64 "WAVE", the reserved chunk (JUNK or ds64), "fmt ", "data".
+constexpr std::size_t kWavHeader = 12 + 36 + 24 + 8;
+
 bool WavWriter::Open(const std::string& path) {
   file_ = std::fopen(path.c_str(), "wb");
   if (!file_) return false;
-  std::uint8_t header[44] = {};
-  std::fwrite(header, 1, sizeof header, file_);  // completed by Close()
+  std::uint8_t header[kWavHeader] = {};
+  failed_ = std::fwrite(header, 1, sizeof header, file_) != sizeof header;  // completed by Close()
   return true;
 }
 
@@ -91,21 +99,34 @@ void WavWriter::Append(const std::int16_t* samples, std::size_t frames) {
 
 bool WavWriter::Close() {
   if (!file_) return !failed_;
-  std::uint32_t data = static_cast<std::uint32_t>(frames_ * 4);
-  std::uint8_t h[44];
-  std::memcpy(h, "RIFF", 4);
-  PutLe(h + 4, 36 + data, 4);
-  std::memcpy(h + 8, "WAVEfmt ", 8);
-  PutLe(h + 16, 16, 4);
-  PutLe(h + 20, 1, 2);  // PCM
-  PutLe(h + 22, 2, 2);  // stereo
-  PutLe(h + 24, 44100, 4);
-  PutLe(h + 28, 44100 * 4, 4);
-  PutLe(h + 32, 4, 2);
-  PutLe(h + 34, 16, 2);
-  std::memcpy(h + 36, "data", 4);
-  PutLe(h + 40, data, 4);
-  bool ok = std::fseek(file_, 0, SEEK_SET) == 0 && std::fwrite(h, 1, 44, file_) == 44;
+  const std::uint64_t data = frames_ * 4, riff = kWavHeader - 8 + data;
+  const bool rf64 = riff > riff_limit_;
+  auto put64 = [](std::uint8_t* p, std::uint64_t v) {
+    PutLe(p, static_cast<std::uint32_t>(v), 4);
+    PutLe(p + 4, static_cast<std::uint32_t>(v >> 32), 4);
+  };
+  std::uint8_t h[kWavHeader] = {};
+  std::memcpy(h, rf64 ? "RF64" : "RIFF", 4);
+  PutLe(h + 4, rf64 ? 0xFFFFFFFF : static_cast<std::uint32_t>(riff), 4);
+  std::memcpy(h + 8, "WAVE", 4);
+  std::memcpy(h + 12, rf64 ? "ds64" : "JUNK", 4);
+  PutLe(h + 16, 28, 4);
+  if (rf64) {
+    put64(h + 20, riff);
+    put64(h + 28, data);
+    put64(h + 36, frames_);  // the sample count; no table entries follow
+  }
+  std::memcpy(h + 48, "fmt ", 4);
+  PutLe(h + 52, 16, 4);
+  PutLe(h + 56, 1, 2);  // PCM
+  PutLe(h + 58, 2, 2);  // stereo
+  PutLe(h + 60, 44100, 4);
+  PutLe(h + 64, 44100 * 4, 4);
+  PutLe(h + 68, 4, 2);
+  PutLe(h + 70, 16, 2);
+  std::memcpy(h + 72, "data", 4);
+  PutLe(h + 76, rf64 ? 0xFFFFFFFF : static_cast<std::uint32_t>(data), 4);
+  bool ok = std::fseek(file_, 0, SEEK_SET) == 0 && std::fwrite(h, 1, sizeof h, file_) == sizeof h;
   ok = std::fclose(file_) == 0 && ok && !failed_;
   file_ = nullptr;
   return ok;

@@ -72,8 +72,9 @@ bool ParseScript(const std::string& text, std::vector<ScriptLine>& out, std::str
   return true;
 }
 
-HeadlessHost::HeadlessHost(std::vector<ScriptLine> script, pc::Machine& machine)
-    : script_(std::move(script)), machine_(machine) {}
+HeadlessHost::HeadlessHost(std::vector<ScriptLine> script, pc::Machine& machine,
+                           std::string name)
+    : script_(std::move(script)), machine_(machine), name_(std::move(name)) {}
 
 pc::Micros HeadlessHost::Limit(pc::Micros now, pc::Micros deadline) {
   (void)now;
@@ -87,8 +88,8 @@ void HeadlessHost::Sync(pc::Micros now) {
 }
 
 void HeadlessHost::Fail(int status, const ScriptLine& line, const std::string& what) {
-  std::fprintf(stderr, "quillbeam: script line %d (%s): %s\n", line.number, line.command.c_str(),
-               what.c_str());
+  std::fprintf(stderr, "%s: script line %d (%s): %s\n", name_.c_str(), line.number,
+               line.command.c_str(), what.c_str());
   throw pc::HostStop{status};
 }
 
@@ -124,7 +125,8 @@ void HeadlessHost::RunCommands(pc::Micros now) {
     Dump(l);
   }
   if (!ended_) {
-    std::fprintf(stderr, "quillbeam: the script ended while the program was still running\n");
+    std::fprintf(stderr, "%s: the script ended while the program was still running\n",
+                 name_.c_str());
     throw pc::HostStop{kExitTempFail};
   }
 }

@@ -21,7 +21,8 @@ bool ParseScript(const std::string& text, std::vector<ScriptLine>& out, std::str
 
 class HeadlessHost : public Frontend {
  public:
-  HeadlessHost(std::vector<ScriptLine> script, pc::Machine& machine);
+  // `name`: the program's name, which starts every message.
+  HeadlessHost(std::vector<ScriptLine> script, pc::Machine& machine, std::string name);
   pc::Micros Limit(pc::Micros now, pc::Micros deadline) override;
   void Sync(pc::Micros now) override;
   // A script only listens through --audio-out (see AudioTee).
@@ -41,6 +42,7 @@ class HeadlessHost : public Frontend {
   bool exit_expected_ = false;  // inside wait-exit
   const ScriptLine* waiting_ = nullptr;
   pc::Machine& machine_;
+  std::string name_;
   bool ended_ = false;
 };
 

@@ -96,6 +96,8 @@ class OutputTap : public pc::Host {
 
 bool ReadScript(const std::string& name, std::string& text) {
   std::stringstream ss;
+  std::error_code ec;
+  if (std::filesystem::is_directory(name, ec)) return false;  // opens, but reads nothing
   if (name == "-") {
     ss << std::cin.rdbuf();
   } else {
@@ -168,10 +170,6 @@ int Main(int argc, char** argv, ProgramMain program, const ProgramInfo& info) {
                   "--script=FILE to run headless");
   }
 
-  WavWriter wav;
-  if (!o.audio_out.empty() && !wav.Open(o.audio_out))
-    return Fail(info, kExitCantCreat, "cannot write " + o.audio_out);
-
   std::vector<ScriptLine> lines;
   if (frontend == "headless") {
     std::string text, error;
@@ -180,14 +178,17 @@ int Main(int argc, char** argv, ProgramMain program, const ProgramInfo& info) {
     if (!ParseScript(text, lines, error)) return Fail(info, kExitDataErr, error);
   }
 
-  // The devices write to the log the frontend opened; a log that cannot be
-  // written leaves the run without one.
+  // Outputs are created only now that every input has been accepted: a bad
+  // script leaves an earlier recording as it was. The devices write to the
+  // log the frontend opened.
+  WavWriter wav;
+  if (!o.audio_out.empty() && !wav.Open(o.audio_out))
+    return Fail(info, kExitCantCreat, "cannot create " + o.audio_out);
   OplLogFile opl_log;
   if (!o.opl_log.empty()) {
-    if (opl_log.Open(o.opl_log))
-      c.opl_log = &opl_log;
-    else
-      std::fprintf(stderr, "cannot write the OPL log %s\n", o.opl_log.c_str());
+    if (!opl_log.Open(o.opl_log))
+      return Fail(info, kExitCantCreat, "cannot create the OPL log " + o.opl_log);
+    c.opl_log = &opl_log;
   }
   std::unique_ptr<Recorder> recorder;
   if (!o.record.path.empty()) {
@@ -203,7 +204,7 @@ int Main(int argc, char** argv, ProgramMain program, const ProgramInfo& info) {
     return Fail(info, kExitUsage, start_arg + " " + machine.StartPathProblem());
   std::unique_ptr<Frontend> host;
   if (frontend == "headless") {
-    host = std::make_unique<HeadlessHost>(std::move(lines), machine);
+    host = std::make_unique<HeadlessHost>(std::move(lines), machine, info.name);
   } else {
     o.sdl.title = o.terminal.name = info.name;
     std::string error;
@@ -220,8 +221,8 @@ int Main(int argc, char** argv, ProgramMain program, const ProgramInfo& info) {
     status = e.status;
   }
   host.reset();
-  if (wav.IsOpen() && !wav.Close())
-    return Fail(info, kExitCantCreat, "cannot write " + o.audio_out);
+  if (wav.IsOpen() && !wav.Close()) return Fail(info, kExitIoErr, "cannot write " + o.audio_out);
+  if (!opl_log.Close()) return Fail(info, kExitIoErr, "cannot write the OPL log " + o.opl_log);
   if (recorder) {
     std::string error, warning;
     bool written = recorder->Close(error, warning);

@@ -113,13 +113,13 @@ class SdlHost : public Frontend {
     if (closed_) return;
     closed_ = true;
     if (stats_) {
-      std::fprintf(stderr, "frames: %llu virtual, %llu changed, %llu presented\n",
-                   static_cast<unsigned long long>(virtual_frames_),
+      std::fprintf(stderr, "%s: frames: %llu virtual, %llu changed, %llu presented\n",
+                   title_.c_str(), static_cast<unsigned long long>(virtual_frames_),
                    static_cast<unsigned long long>(changed_),
                    static_cast<unsigned long long>(presented_));
       SDL_RendererInfo info{};
       if (renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0)
-        std::fprintf(stderr, "renderer: %s\n", info.name);
+        std::fprintf(stderr, "%s: renderer: %s\n", title_.c_str(), info.name);
     }
     audio_.reset();
     DestroyTextures();
@@ -145,6 +145,7 @@ class SdlHost : public Frontend {
       return false;
     }
     stats_ = o.frame_stats;
+    title_ = o.title;
     scaling_ = o.scaling;
     int w = 640 * o.scale, h = 480 * o.scale;
     if (o.scale <= 0) {
@@ -392,6 +393,7 @@ class SdlHost : public Frontend {
   SDL_Rect windowed_{0, 0, 0, 0};  // the window's place before full screen (no window manager)
   std::uint64_t presented_ = 0, virtual_frames_ = 0, changed_ = 0;
   bool stats_ = false;
+  std::string title_;  // the program's name, for its messages
 };
 
 }  // namespace

@@ -40,6 +40,13 @@ struct Config {
   std::vector<std::filesystem::path> font_path;  // extra stroked-font folders
   OplLog* opl_log = nullptr;                     // not owned; null = no log
   bool archives_as_folders = true;               // --archives=folders|files
+
+  // "quillbeam: ": what starts a message of the host layer (empty without
+  // a program path, as in unit tests).
+  std::string MessagePrefix() const {
+    const std::string name = program_path.filename().string();
+    return name.empty() ? name : name + ": ";
+  }
 };
 
 Config& config();

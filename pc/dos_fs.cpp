@@ -561,14 +561,12 @@ void Init() {
     if (loc.archive_at == loc.host.size()) loc.archive_at = kNoArchive;
     whole = false;
   }
-  if (!whole) {
-    const std::string program = cfg.program_path.filename().string();
+  if (!whole)
     std::fprintf(stderr,
-                 "%s%swarning: the working directory %s is hidden, unreadable or deeper than a "
-                 "DOS path of %zu characters allows; starting in %s\n",
-                 program.c_str(), program.empty() ? "" : ": ", cwd.c_str(), kMaxDosPath,
+                 "%swarning: the working directory %s is hidden, unreadable or deeper than a DOS "
+                 "path of %zu characters allows; starting in %s\n",
+                 cfg.MessagePrefix().c_str(), cwd.c_str(), kMaxDosPath,
                  DosPath(current_drive, loc.dos).c_str());
-  }
   drives[current_drive].cwd = std::move(loc);
 }
 

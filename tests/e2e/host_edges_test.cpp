@@ -28,6 +28,9 @@ struct Case {
   std::string message;  // expected in standard error; empty: nothing is printed
   bool needs_short_file = false;
   bool unprivileged = false;
+  // Looks at what the run left behind, when that matters.
+  std::function<void(const e2e::Scratch&)> check = nullptr;
+  std::string exe = QB_QUILLBEAM;
 };
 
 // Start-up and the scans, then Esc from the browser.
@@ -40,6 +43,16 @@ fs::path PackWithShortFiles(const e2e::Scratch& s) {
   for (const char* name : {"SHORT.TXT", "SHORT.ICN"})
     fs::create_symlink(kShortFile, s / "pack" / name);
   return s / "pack";
+}
+
+fs::path Empty(const e2e::Scratch& s) { return s.path(); }
+
+fs::path WithRecording(const e2e::Scratch& s) {
+  s.Write("old.wav", "an earlier recording");
+  return s.path();
+}
+void RecordingKept(const e2e::Scratch& s) {
+  EXPECT_EQ(e2e::ReadFile(s / "old.wav"), "an earlier recording");
 }
 
 const Case kCases[] = {
@@ -66,6 +79,64 @@ const Case kCases[] = {
      "quillbeam: warning: the working directory ",
      false,
      true},
+    {"the script is a folder", Empty, {"--script=."}, "", 66, "quillbeam: cannot read script ."},
+    {"a bad script leaves an existing recording",
+     WithRecording,
+     {"--audio-out=old.wav", "--script=missing.txt"},
+     "",
+     66,
+     "quillbeam: cannot read script missing.txt",
+     false,
+     false,
+     RecordingKept},
+    {"a script error leaves an existing recording",
+     WithRecording,
+     {"--audio-out=old.wav"},
+     "wait x\n",
+     65,
+     "quillbeam: script line 1",
+     false,
+     false,
+     RecordingKept},
+    {"the recording in a missing folder",
+     Empty,
+     {"--audio-out=no/such/a.wav"},
+     kBrowseAndLeave,
+     73,
+     "quillbeam: cannot create no/such/a.wav"},
+    {"the recording on a full disk",
+     Empty,
+     {"--audio-out=/dev/full"},
+     kBrowseAndLeave,
+     74,
+     "quillbeam: cannot write /dev/full"},
+    {"the OPL log in a missing folder",
+     Empty,
+     {"--opl-log=no/such/opl.log"},
+     kBrowseAndLeave,
+     73,
+     "quillbeam: cannot create the OPL log no/such/opl.log"},
+    {"the OPL log on a full disk",
+     Empty,
+     {"--opl-log=/dev/full"},
+     kBrowseAndLeave,
+     74,
+     "quillbeam: cannot write the OPL log /dev/full"},
+    {"a scale with a unit", Empty, {"--scale=2x"}, kBrowseAndLeave, 64, "quillbeam: "},
+    {"a fractional scale", Empty, {"--scale=3.9"}, kBrowseAndLeave, 64, "quillbeam: "},
+    {"a scale past 32 bits", Empty, {"--scale=4294967298"}, kBrowseAndLeave, 64, "quillbeam: "},
+#ifdef QB_INTRO_EXE
+    {"the intro's script errors",
+     Empty,
+     {},
+     "wait 10\nkey Nope\n",
+     65,
+     "intro: script line 2",
+     false,
+     false,
+     nullptr,
+     QB_INTRO_EXE},
+#endif
 };
 
 class HostEdges : public ::testing::TestWithParam<Case> {};
@@ -75,9 +146,10 @@ TEST_P(HostEdges, DefinedOutcome) {
   if (c.needs_short_file && !fs::exists(kShortFile)) GTEST_SKIP() << kShortFile << " is missing";
   e2e::Scratch scratch;
   const fs::path cwd = c.setup(scratch);
-  const e2e::Result r = e2e::Run(QB_QUILLBEAM, c.args, c.script, cwd, c.unprivileged);
+  const e2e::Result r = e2e::Run(c.exe, c.args, c.script, cwd, c.unprivileged);
   fs::permissions(cwd, fs::perms::owner_all, fs::perm_options::add);
   EXPECT_EQ(r.status, c.status) << r.err;
+  if (c.check) c.check(scratch);
   if (c.message.empty()) {
     EXPECT_EQ(r.err, "");
   } else {
