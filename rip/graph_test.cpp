@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <climits>
 #include <functional>
 #include <random>
 #include <vector>
@@ -643,6 +644,24 @@ TEST_F(Graph, BitmapTextSizes) {
   EXPECT_EQ(At(15, 15), 15);
   EXPECT_EQ(At(16, 0), 0);
   EXPECT_EQ(At(0, 16), 0);
+}
+
+// Justification moves a text's corner past the ends of int without
+// overflowing; nothing that far off shows.
+TEST_F(Graph, JustifiedTextAtTheEndsOfTheCoordinatesDrawsNothing) {
+  for (int font : {DefaultFont, TriplexFont}) {
+    for (int dir : {HorizDir, VertDir}) {
+      SetTextStyle(font, dir, 4);
+      SetTextJustify(RightText, BottomText);
+      OutTextXY(INT_MIN + 1, INT_MIN + 1, "AB");
+      SetTextJustify(LeftText, TopText);
+      OutTextXY(INT_MAX - 1, INT_MAX - 1, "AB");
+    }
+  }
+  int ink = 0;
+  for (int y = 0; y < 350; ++y)
+    for (int x = 0; x < 640; ++x) ink += At(x, y) != 0;
+  EXPECT_EQ(ink, 0);
 }
 
 TEST_F(Graph, StrokedFontsAreBuiltIn) {

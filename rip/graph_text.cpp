@@ -197,9 +197,9 @@ namespace {
 // glyphs), from its top-left corner; vertical text is that layout turned a
 // quarter turn counter-clockwise and lying below (x, y).
 struct Layout {
-  int x, y, width;
+  long x, y, width;  // long: justification may move a corner at INT_MIN further
   bool vertical;
-  int shift;  // the bitmap font's vertical text lies left of x
+  long shift;  // the bitmap font's vertical text lies left of x
   void Map(long u, long v, long& sx, long& sy) const {
     if (!vertical) {
       sx = x + u, sy = y + v;
@@ -277,11 +277,11 @@ void OutTextXY(int x, int y, const std::string& text) {
   long dv = t.vert == CenterText ? h / 2 : t.vert == BottomText ? h : 0;
   Layout lay{x, y, w, t.direction == VertDir, F().current == nullptr ? 8 * t.charsize : 0};
   if (!lay.vertical) {
-    lay.x -= static_cast<int>(du);
-    lay.y -= static_cast<int>(dv);
+    lay.x -= du;
+    lay.y -= dv;
   } else {
-    lay.x -= static_cast<int>(dv);
-    lay.y += static_cast<int>(du);
+    lay.x -= dv;
+    lay.y += du;
   }
   if (F().current == nullptr)
     BitmapText(lay, text, t.charsize);
