@@ -87,6 +87,12 @@ const Option kOptions[] = {
                   : "--record-size needs WIDTHxHEIGHT, even numbers from 16 to 8192 (e.g. "
                     "1920x1080)";
      }},
+    {"--export", Kind::kText, "OUT.png|DIR/", 0, 0, kViewer, false,
+     "write the viewer's picture of each FILE as a PNG (text whole) and exit",
+     [](O& o, S v) { return o.export_to = v, std::string(); }},
+    {"--jobs", Kind::kNumber, "N", 1, 1024, kViewer, false,
+     "-j N: exports at once (default: one per core)",
+     [](O& o, S v) { return o.jobs = std::stoi(v), std::string(); }},
     {"--mod-quality", Kind::kChoice, "authentic|hifi", 0, 0, kViewer, true,
      "MOD as the Sound Blaster gives it, or full quality",
      [](O& o, S v) { return o.machine.mod_hifi = v == "hifi", std::string(); }},

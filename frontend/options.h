@@ -18,6 +18,8 @@ struct HostOptions {
   std::string audio_out;          // --audio-out WAV file
   std::string opl_log;            // --opl-log file
   RecordOptions record;           // --record video file
+  std::string export_to;          // --export: a PNG file, or a folder for several
+  int jobs = 0;                   // -j / --jobs: export processes at once (0: one per core)
   SdlOptions sdl;
   TerminalOptions terminal;
   pc::Config machine;

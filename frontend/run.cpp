@@ -10,6 +10,7 @@
 #include <string>
 
 #include "frontend/exit_codes.h"
+#include "frontend/export.h"
 #include "frontend/files.h"
 #include "frontend/headless.h"
 #include "frontend/options.h"
@@ -122,6 +123,12 @@ int Main(int argc, char** argv, ProgramMain program, const ProgramInfo& info) {
     std::string a = argv[i];
     if (!rest_is_program && a == "--") {
       rest_is_program = true;
+    } else if (!rest_is_program && info.exporter && a.starts_with("-j")) {
+      // -j N and -jN are --jobs=N.
+      std::string n = a.substr(2);
+      if (n.empty() && i + 1 < argc) n = argv[++i];
+      std::string err = ParseHostOption("--jobs=" + n, o, info.options);
+      if (!err.empty()) return Fail(info, kExitUsage, err + " (see --help)");
     } else if (!rest_is_program && a.starts_with("--")) {
       std::string err = ParseHostOption(a, o, info.options);
       if (!err.empty()) return Fail(info, kExitUsage, err + " (see --help)");
@@ -137,6 +144,10 @@ int Main(int argc, char** argv, ProgramMain program, const ProgramInfo& info) {
   if (o.version) {
     std::fputs(VersionText(info.name).c_str(), stdout);
     return 0;
+  }
+  if (!o.export_to.empty()) {
+    c.program_path = OwnExecutable(argv[0]);
+    return RunExport(o, c.args, info, argv);
   }
   std::string start_arg;
   if (info.takes_path && path_first) {

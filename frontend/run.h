@@ -8,6 +8,8 @@ namespace frontend {
 // The guest program. It ends by returning (status 0) or through pc::Exit.
 using ProgramMain = void (*)();
 
+struct Exporter;
+
 struct ProgramInfo {
   const char* name;        // "quillbeam"
   const char* summary;     // one line for --help
@@ -18,6 +20,7 @@ struct ProgramInfo {
   // switches ("/nosound"), which are never taken for a path.
   bool takes_path = false;
   const char* switches = "";
+  const Exporter* exporter = nullptr;  // what --export runs; none: not offered
 };
 
 int Main(int argc, char** argv, ProgramMain program, const ProgramInfo& info);

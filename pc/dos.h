@@ -100,6 +100,8 @@ Result<std::uint32_t> Read(int handle, void* buf, std::uint32_t n);
 // Seeks from the start: the new position.
 Result<std::uint32_t> Seek(int handle, std::uint32_t pos);
 Result<std::uint32_t> Size(int handle);
+// How many files the program holds open.
+int OpenFileCount();
 
 // --- search (find first / find next) ---
 struct SearchRec {

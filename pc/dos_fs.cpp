@@ -732,6 +732,12 @@ Error FindNext(SearchRec& rec) {
   return Error::kNoMoreFiles;
 }
 
+int OpenFileCount() {
+  int n = 0;
+  for (const OpenFile& f : files) n += f.fd >= 0;
+  return n;
+}
+
 std::string HostPathOf(const std::string& name) {
   Location loc;
   const Entry* e = nullptr;

@@ -30,6 +30,7 @@ struct State {
   TickHandler tick_handler = nullptr;
   video::Frame frame;
   std::vector<Device> devices;
+  bool awaiting_key = false;  // inside an empty key poll
 };
 State state;
 // The frontend's attachment, not machine state: a reset keeps it.
@@ -104,7 +105,13 @@ void RunUntil(Micros t, bool wake_on_key) {
 
 void DelayMs(unsigned ms) { RunUntil(state.now_us + Micros{ms} * 1000); }
 
-void IdleToNextEvent() { RunUntil(NextEvent(), true); }
+void IdleToNextEvent() {
+  state.awaiting_key = true;
+  RunUntil(NextEvent(), true);
+  state.awaiting_key = false;
+}
+
+bool AwaitingKey() { return state.awaiting_key; }
 
 TickHandler SetTickHandler(TickHandler handler) {
   TickHandler old = state.tick_handler;

@@ -94,6 +94,10 @@ MachineState Machine::State() const {
 
 const std::uint8_t* Machine::TextMemory() const { return video::TextMemory(); }
 
+int Machine::OpenFiles() const { return dos::OpenFileCount(); }
+
+bool Machine::AwaitingKey() const { return pc::AwaitingKey(); }
+
 bool Machine::PushKey(kbd::Key key) { return kbd::Push(key); }
 
 Micros Machine::Now() const { return pc::Now(); }

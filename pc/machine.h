@@ -100,6 +100,12 @@ class Machine {
   // it cannot (that place has no DOS path).
   const std::string& StartPathProblem() const;
 
+  // From inside a host event: how many files the program holds open, and
+  // whether it is waiting for a key (an empty key poll). Cheap, so a host
+  // can tell at every Sync whether a viewer has read its file and waits.
+  int OpenFiles() const;
+  bool AwaitingKey() const;
+
   // Queues a key in the BIOS keyboard buffer; false when it is full.
   bool PushKey(kbd::Key key);
   Micros Now() const;

@@ -18,6 +18,8 @@ void DelayMs(unsigned ms);
 Micros NextEvent();
 // Waits until the next machine event (used by an empty key poll).
 void IdleToNextEvent();
+// True while the program waits in an empty key poll (for a host event).
+bool AwaitingKey();
 
 // Interrupt 1Ch: called at each 18.2 Hz timer tick from a blocking point.
 // Returns the previous handler (like DOS get/set vector 35h/25h).

@@ -1,15 +1,39 @@
 // quillbeam: a full-screen viewer for BBS-scene art packs.
+#include "frontend/export.h"
 #include "frontend/options.h"
 #include "frontend/run.h"
+#include "shell/export.h"
 #include "shell/main_flow.h"
 
+namespace {
+
+frontend::ExportKind ExportedKind() {
+  const shell::ExportedFile& e = shell::Exported();
+  if (!e.found) return frontend::ExportKind::kNotListed;
+  switch (e.kind) {
+    case shell::FileKind::kRip:
+    case shell::FileKind::kGif:
+      return frontend::ExportKind::kPicture;
+    case shell::FileKind::kMod:
+      return frontend::ExportKind::kTune;
+    case shell::FileKind::kText:
+    case shell::FileKind::kOther:
+      break;
+  }
+  return frontend::ExportKind::kText;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  static const frontend::Exporter exporter{shell::ExportProgram, ExportedKind, shell::ExportedText};
   const frontend::ProgramInfo info{
       "quillbeam",
       "Browse and view an art pack: ANSI/ASCII, RIPscrip, GIF and MOD files.",
       "[/nosound | /NOSOUND]",
       frontend::kViewerOptions,
       true,
-      "/nosound"};
+      "/nosound",
+      &exporter};
   return frontend::Main(argc, argv, shell::RunViewer, info);
 }

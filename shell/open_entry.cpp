@@ -108,31 +108,45 @@ void OpenEntry(int& cursorEntry, int& cursorRow) {
   SetListWindow();
 }
 
+FileKind KindOfFile(std::string_view name) {
+  const std::string_view kind = name.size() >= 3 ? name.substr(name.size() - 3) : "";
+  for (std::string_view text : {"ANS", "ASC", "LIT", "TXT", "LST", "NFO"})
+    if (kind == text) return FileKind::kText;
+  if (kind == "RIP") return FileKind::kRip;
+  if (kind == "GIF") return FileKind::kGif;
+  if (kind == "MOD") return FileKind::kMod;
+  return FileKind::kOther;
+}
+
 void ViewFile(const FileEntry& e) {
-  const std::string_view kind = e.name.size() >= 3 ? e.name.substr(e.name.size() - 3) : "";
-  if (kind == "ANS" || kind == "ASC" || kind == "LIT" || kind == "TXT" || kind == "LST" ||
-      kind == "NFO") {
-    PollMusic();
-    textview::ViewTextFile(e.name);
-    PollMusic();
-  } else if (kind == "RIP") {
-    PollMusic();
-    rip::ViewRipFile(e.name);
-    PollMusic();
-  } else if (kind == "GIF") {
-    PollMusic();
-    gif::ViewGifFile(e.name);
-    PollMusic();
-  } else if (kind == "MOD") {
-    PollMusic();
-    if (ModAllowed()) {
-      sound::PlayModFile(e.name);
-    } else {
-      NoSoundNotice();
-    }
-    PollMusic();
-  } else {
-    textview::ViewTextFile(e.name);  // the callers poll afterwards
+  switch (KindOfFile(e.name)) {
+    case FileKind::kText:
+      PollMusic();
+      textview::ViewTextFile(e.name);
+      PollMusic();
+      break;
+    case FileKind::kRip:
+      PollMusic();
+      rip::ViewRipFile(e.name);
+      PollMusic();
+      break;
+    case FileKind::kGif:
+      PollMusic();
+      gif::ViewGifFile(e.name);
+      PollMusic();
+      break;
+    case FileKind::kMod:
+      PollMusic();
+      if (ModAllowed()) {
+        sound::PlayModFile(e.name);
+      } else {
+        NoSoundNotice();
+      }
+      PollMusic();
+      break;
+    case FileKind::kOther:
+      textview::ViewTextFile(e.name);  // the callers poll afterwards
+      break;
   }
 }
 

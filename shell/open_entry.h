@@ -2,6 +2,7 @@
 // the highlighted file (or all tagged files) in the viewer for its kind.
 #pragma once
 #include <string>
+#include <string_view>
 
 #include "shell/file_list.h"
 
@@ -12,6 +13,10 @@ namespace shell {
 void OpenEntry(int& cursorEntry, int& cursorRow);
 // True when floppy drive 0 (A:) or 1 (B:) holds a readable disk.
 bool FloppyReady(int drive);
+// Which viewer shows a file, by the last three characters of its name
+// (upper case, as the list shows names); the text viewer shows kOther too.
+enum class FileKind { kText, kRip, kGif, kMod, kOther };
+FileKind KindOfFile(std::string_view name);
 void ViewFile(const FileEntry& e);
 // Shows every tagged file in the order the tags were handed out.
 void ViewTaggedFiles();

@@ -230,8 +230,7 @@ void ResetViewer() { state = ViewerState{}; }
 
 const ViewerState& Viewer() { return state; }
 
-void ViewTextFile(const std::string& name) {
-  PollMusic();
+void StartTextScreen() {
   PollMusic();  // VirtualScreen is the text memory itself
   StartFile();
   PollMusic();
@@ -242,6 +241,11 @@ void ViewTextFile(const std::string& name) {
   PollMusic();
   console::TextColor(7);
   SetCursor(false);
+}
+
+void ViewTextFile(const std::string& name) {
+  PollMusic();
+  StartTextScreen();
   PollMusic();
   RunTextViewer(name);
   SetIceColours(false);

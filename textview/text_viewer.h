@@ -6,6 +6,9 @@ namespace textview {
 
 // Shows a text or ANSI file until Esc; returns in 80x25 text mode.
 void ViewTextFile(const std::string& name);
+// ViewTextFile's set-up before LoadTextFile: the interpreter at the start
+// of a file and a mode-3 screen with the cursor off.
+void StartTextScreen();
 // This module's copy of the music flag, set once at start-up.
 void SetMusicOn(bool on);
 

@@ -1,0 +1,272 @@
+#include "frontend/export.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <set>
+#include <thread>
+
+#include "frontend/exit_codes.h"
+#include "frontend/files.h"
+#include "frontend/run.h"
+
+extern char** environ;
+
+namespace frontend {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kTextLines = 25, kLineBytes = 160, kCellHeight = 16;
+// A viewer that has not finished its picture by then never will.
+constexpr pc::Micros kPictureTimeLimit = 600'000'000;
+
+struct Failure {
+  int status;
+  std::string message;
+};
+
+int Fail(const ProgramInfo& info, const Failure& f) {
+  std::fprintf(stderr, "%s: %s\n", info.name, f.message.c_str());
+  return f.status;
+}
+
+// Runs the viewer until it waits for a key in a graphics mode with every
+// file closed; the first frame after that is its finished picture.
+class PictureHost : public pc::Host {
+ public:
+  explicit PictureHost(pc::Machine& machine) : machine_(machine) {}
+  void Sync(pc::Micros now) override {
+    if (done_) throw pc::HostStop{0};
+    if (now > kPictureTimeLimit) throw pc::HostStop{kExitSoftware};
+    if (!armed_ && machine_.AwaitingKey() && machine_.OpenFiles() == 0 &&
+        machine_.LatestFrame().mode != pc::video::kModeText)
+      armed_ = true;
+  }
+  void OnFrame(const pc::video::Frame& frame) override {
+    if (armed_ && !done_) {
+      picture_ = frame;
+      done_ = true;
+    }
+  }
+  bool done() const { return done_; }
+  const pc::video::Frame& picture() const { return picture_; }
+
+ private:
+  pc::Machine& machine_;
+  bool armed_ = false, done_ = false;
+  pc::video::Frame picture_;
+};
+
+bool IsFolderTarget(const std::string& out) {
+  std::error_code ec;
+  return out.ends_with('/') || fs::is_directory(out, ec);
+}
+
+bool EndsWithPng(const std::string& out) {
+  if (out.size() < 4) return false;
+  std::string ext = out.substr(out.size() - 4);
+  for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return ext == ".png";
+}
+
+bool SameFile(const fs::path& a, const fs::path& b) {
+  std::error_code ec;
+  if (fs::equivalent(a, b, ec)) return true;
+  return fs::weakly_canonical(a, ec) == fs::weakly_canonical(b, ec);
+}
+
+// Whether a PNG can be made at `out`: an existing folder to hold it and no
+// folder in its place. Nothing is created.
+bool Writable(const fs::path& out) {
+  std::error_code ec;
+  if (fs::is_directory(out, ec)) return false;
+  fs::path dir = out.parent_path().empty() ? fs::path(".") : out.parent_path();
+  return fs::is_directory(dir, ec) && ::access(dir.c_str(), W_OK | X_OK) == 0 &&
+         (!fs::exists(out, ec) || ::access(out.c_str(), W_OK) == 0);
+}
+
+bool Readable(const fs::path& file) {
+  std::error_code ec;
+  return fs::is_regular_file(file, ec) && ::access(file.c_str(), R_OK) == 0;
+}
+
+// Checks one file and its PNG before anything runs.
+std::optional<Failure> CheckPair(const fs::path& file, const fs::path& out) {
+  if (!Readable(file)) return Failure{kExitNoInput, "cannot read " + file.string()};
+  if (SameFile(file, out))
+    return Failure{kExitUsage, out.string() + " is an input; it is never overwritten"};
+  if (!Writable(out)) return Failure{kExitCantCreat, "cannot write " + out.string()};
+  return std::nullopt;
+}
+
+// The picture of one file, as its viewer shows it.
+std::optional<Failure> Render(const HostOptions& o, const Exporter& ex, const fs::path& file,
+                              pc::video::Image& image) {
+  pc::Config c = o.machine;
+  std::error_code ec;
+  const fs::path dir = fs::canonical(file.parent_path().empty() ? "." : file.parent_path(), ec);
+  c.drives[2] = dir;
+  c.host_cwd = dir;
+  c.args = {(dir / file.filename()).string()};
+  pc::Machine machine(c);
+  PictureHost host(machine);
+  const pc::RunResult result = machine.Run(ex.program, host);
+  switch (ex.kind()) {
+    case ExportKind::kNotListed:
+      return Failure{kExitNoInput, "cannot read " + file.string() + " as the viewer lists files"};
+    case ExportKind::kTune:
+      return Failure{kExitUsage, file.string() + ": a tune has no picture to export"};
+    case ExportKind::kText:
+      if (!result.exited || result.status != 0) break;
+      image = RenderTextLines(machine.LatestFrame(), ex.text());
+      return std::nullopt;
+    case ExportKind::kPicture:
+      if (!host.done()) break;
+      pc::video::RenderFrame(host.picture(), image);
+      return std::nullopt;
+  }
+  return Failure{kExitDataErr, file.string() + ": the viewer showed no picture (status " +
+                                   std::to_string(result.status) + ")"};
+}
+
+int ExportOne(const HostOptions& o, const ProgramInfo& info, const fs::path& file,
+              const fs::path& out) {
+  if (auto f = CheckPair(file, out)) return Fail(info, *f);
+  pc::video::Image image;
+  if (auto f = Render(o, *info.exporter, file, image)) return Fail(info, *f);
+  if (!WritePng(out.string(), image)) {
+    std::error_code ec;
+    fs::remove(out, ec);
+    return Fail(info, {kExitCantCreat, "cannot write " + out.string()});
+  }
+  return 0;
+}
+
+// The host options of the command line for a file's own process.
+std::vector<std::string> PassedOptions(char** argv) {
+  std::vector<std::string> kept;
+  for (int i = 1; argv[i]; ++i) {
+    const std::string a = argv[i];
+    if (a == "--") break;
+    if (a == "-j") {
+      if (argv[i + 1]) ++i;
+    } else if (a.starts_with("--") && !a.starts_with("--export=") && !a.starts_with("--jobs=") &&
+               !a.starts_with("-j")) {
+      kept.push_back(a);
+    }
+  }
+  return kept;
+}
+
+pid_t Spawn(const std::vector<std::string>& args) {
+  std::vector<char*> v;
+  for (const std::string& a : args) v.push_back(const_cast<char*>(a.c_str()));
+  v.push_back(nullptr);
+  pid_t pid = -1;
+  if (posix_spawn(&pid, "/proc/self/exe", nullptr, nullptr, v.data(), environ) != 0) return -1;
+  return pid;
+}
+
+int ExportMany(const HostOptions& o, const ProgramInfo& info, const std::vector<fs::path>& files,
+               const fs::path& folder, char** argv) {
+  std::vector<fs::path> outs;
+  std::set<fs::path> names;
+  for (const fs::path& file : files) {
+    outs.push_back(folder / (file.filename().string() + ".png"));
+    if (!names.insert(outs.back().filename()).second)
+      return Fail(info,
+                  {kExitUsage, "two inputs would both be exported to " + outs.back().string()});
+    for (const fs::path& input : files)
+      if (SameFile(input, outs.back()))
+        return Fail(info,
+                    {kExitUsage, outs.back().string() + " is an input; it is never overwritten"});
+  }
+  std::error_code ec;
+  if (!fs::is_directory(folder, ec) || ::access(folder.c_str(), W_OK | X_OK) != 0)
+    return Fail(info, {kExitCantCreat, "cannot write into " + folder.string()});
+
+  const std::vector<std::string> passed = PassedOptions(argv);
+  const unsigned jobs = o.jobs > 0 ? static_cast<unsigned>(o.jobs)
+                                   : std::max(1u, std::thread::hardware_concurrency());
+  const bool progress = ::isatty(STDERR_FILENO) == 1;
+  std::map<pid_t, std::size_t> running;
+  std::size_t next = 0, finished = 0;
+  int status = 0;
+  while (finished < files.size()) {
+    while (next < files.size() && running.size() < jobs) {
+      std::vector<std::string> args{argv[0]};
+      args.insert(args.end(), passed.begin(), passed.end());
+      args.push_back("--export=" + outs[next].string());
+      args.push_back("--");
+      args.push_back(files[next].string());
+      const pid_t pid = Spawn(args);
+      if (pid < 0) return Fail(info, {kExitSoftware, "cannot start a process"});
+      running[pid] = next++;
+    }
+    int ws = 0;
+    const pid_t pid = ::waitpid(-1, &ws, 0);
+    if (pid < 0) break;
+    if (running.erase(pid) == 0) continue;
+    ++finished;
+    const int one = WIFEXITED(ws) ? WEXITSTATUS(ws) : kExitSoftware;
+    if (status == 0) status = one;
+    if (progress)
+      std::fprintf(stderr, "\r%s: exported %zu of %zu", info.name, finished, files.size());
+  }
+  if (progress) std::fputc('\n', stderr);
+  return status;
+}
+
+}  // namespace
+
+pc::video::Image RenderTextLines(const pc::video::Frame& look,
+                                 std::span<const std::uint8_t> lines) {
+  const int count = static_cast<int>(lines.size() / kLineBytes);
+  pc::video::Image out{720, count * kCellHeight, {}};
+  out.rgb.resize(static_cast<std::size_t>(out.width) * out.height * 3);
+  pc::video::Frame f = look;
+  f.crtc.start_address = 0;
+  f.crtc.preset_row_scan = 0;
+  f.blink_phase = true;
+  pc::video::Image screen;
+  for (int first = 0; first < count; first += kTextLines) {
+    const int n = std::min(kTextLines, count - first);
+    std::fill(f.memory.begin(), f.memory.end(), 0);
+    std::copy_n(lines.begin() + static_cast<std::ptrdiff_t>(first) * kLineBytes, n * kLineBytes,
+                f.memory.begin());
+    pc::video::RenderFrame(f, screen);
+    const std::size_t row_bytes = static_cast<std::size_t>(out.width) * 3;
+    std::copy_n(screen.rgb.begin(), row_bytes * n * kCellHeight,
+                out.rgb.begin() + static_cast<std::ptrdiff_t>(row_bytes * first * kCellHeight));
+  }
+  return out;
+}
+
+int RunExport(const HostOptions& o, const std::vector<std::string>& args, const ProgramInfo& info,
+              char** argv) {
+  if (!info.exporter) return Fail(info, {kExitUsage, "--export is not offered by this program"});
+  std::vector<fs::path> files(args.begin(), args.end());
+  if (files.empty()) return Fail(info, {kExitUsage, "--export needs a FILE to export"});
+  const bool folder = IsFolderTarget(o.export_to);
+  if (!folder && !EndsWithPng(o.export_to))
+    return Fail(info, {kExitUsage,
+                       "--export=" + o.export_to + ": give a .png file, or a folder ending in /"});
+  if (!folder && files.size() > 1)
+    return Fail(info, {kExitUsage, "several files are exported into a folder: --export=DIR/"});
+  if (!folder) return ExportOne(o, info, files[0], o.export_to);
+  for (const fs::path& file : files)
+    if (!Readable(file)) return Fail(info, {kExitNoInput, "cannot read " + file.string()});
+  return ExportMany(o, info, files, o.export_to, argv);
+}
+
+}  // namespace frontend

@@ -1,0 +1,40 @@
+// --export: the picture the viewer shows of a file, written as a PNG, for
+// one file or (into a folder) for many, one process per file in parallel.
+#pragma once
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "frontend/options.h"
+#include "pc/machine.h"
+
+namespace frontend {
+
+struct ProgramInfo;
+
+// What the program opened, as an export sees it.
+enum class ExportKind { kNotListed, kText, kPicture, kTune };
+
+// The program's side of an export.
+struct Exporter {
+  // Runs as the guest with the host path of a file in the current folder as
+  // its first argument: loads a text file and ends, or shows a picture in
+  // its viewer, which waits for a key once it is finished.
+  pc::Program program;
+  ExportKind (*kind)();  // what the program found, once it ran
+  // A text file's lines, 160 bytes each, once the program ended.
+  std::span<const std::uint8_t> (*text)();
+};
+
+// The tall picture of text lines (160 bytes each) as the display shows
+// them under `look` (its palette, DAC, blink setting and cursor shape):
+// 720 pixels wide, 16 per line, rendered 25 lines at a time.
+pc::video::Image RenderTextLines(const pc::video::Frame& look, std::span<const std::uint8_t> lines);
+
+// The whole export run: `files` are the program arguments, `argv` the
+// command line (a batch passes its host options on to each file's process).
+int RunExport(const HostOptions& options, const std::vector<std::string>& files,
+              const ProgramInfo& info, char** argv);
+
+}  // namespace frontend

@@ -1,0 +1,29 @@
+// The viewer's picture of one file, for the host's export: a program that
+// opens a file as Enter in the browser would, and what it found.
+#pragma once
+#include <cstdint>
+#include <span>
+
+#include "shell/open_entry.h"
+
+namespace shell {
+
+// The guest program of an export. Its first argument is the host path of a
+// file in the current folder; it opens that file's entry as the browser's
+// Enter does. A text file is only loaded (its whole VirtualScreen is the
+// picture) and the program ends; a RIP scene or GIF picture is shown by its
+// viewer, which waits for a key once the picture is finished; a MOD tune is
+// not played.
+void ExportProgram();
+
+struct ExportedFile {
+  bool found = false;  // the argument is a file of the current folder
+  FileKind kind = FileKind::kOther;
+};
+const ExportedFile& Exported();
+
+// After ExportProgram loaded a text file: its lines 1 to LineCount (at least
+// one), 160 bytes of character and attribute each.
+std::span<const std::uint8_t> ExportedText();
+
+}  // namespace shell

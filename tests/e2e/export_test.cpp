@@ -1,0 +1,164 @@
+// --export: the picture of a file equals what the viewer shows of it, a text
+// file whole; bad requests give one line and write nothing.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "e2e.h"
+#include "gif/gif_test_support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+using e2e::ReadPng;
+using e2e::Rgb;
+
+e2e::Result Export(const std::vector<std::string>& args, const fs::path& cwd) {
+  return e2e::Run(QB_QUILLBEAM, args, "", cwd);
+}
+
+// Opens the last entry of the list, the only file of the pack.
+const std::string kOpenLastEntry = "wait 2500\nkey End\nwait 300\nkey Enter\n";
+
+// Lines of every colour pair, box characters at the cell edge (the ninth
+// column repeats them) and text; no blinking attribute, so any frame shows
+// the same picture.
+std::string GeneratedAnsi(int lines) {
+  std::string s;
+  for (int n = 1; n <= lines; ++n) {
+    s += "\x1b[" + std::to_string(30 + n % 8) + ";" + std::to_string(40 + (n / 8) % 8) +
+         (n % 3 ? ";1" : "") + "m";
+    s += "line " + std::to_string(n) + " \xC4\xC5\xDB\xB3\xDA\xBF ";
+    for (int c = 0; c < 40; ++c) s += static_cast<char>(0xB0 + (n + c) % 48);
+    s += n < lines ? "\x1b[0m\r\n" : "\x1b[0m";
+  }
+  return s;
+}
+
+TEST(Export, TallTextEqualsTheScrolledViewer) {
+  constexpr int kLines = 200, kPages = kLines / 25;
+  e2e::Scratch pack, out;
+  const fs::path art = pack.Write("LONG.ANS", GeneratedAnsi(kLines));
+  ASSERT_EQ(Export({"--export=" + (out / "long.png").string(), art.string()}, out.path()).status,
+            0);
+  const Rgb tall = ReadPng(out / "long.png");
+  ASSERT_EQ(tall.width, 720u);
+  ASSERT_EQ(tall.height, 16u * kLines);
+
+  // One line per Down (four frames), so each page is at a whole line.
+  std::string script = kOpenLastEntry + "wait 1000\n";
+  for (int page = 0; page < kPages; ++page) {
+    if (page > 0)
+      for (int i = 0; i < 25; ++i) script += "key Down\nwait 100\n";
+    script += "screenshot " + (out / ("page" + std::to_string(page) + ".png")).string() + "\n";
+  }
+  const e2e::Result r =
+      e2e::RunQuillbeam({"--drive=C=" + pack.path().string(), "--adlib=none"},
+                        script + "key Esc\nwait 500\nkey Esc\nwait-exit 8000\n", pack.path());
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::size_t page_bytes = 720u * 400u * 3u;
+  for (int page = 0; page < kPages; ++page) {
+    SCOPED_TRACE(page);
+    const Rgb shot = ReadPng(out / ("page" + std::to_string(page) + ".png"));
+    ASSERT_EQ(shot.pixels.size(), page_bytes);
+    EXPECT_TRUE(std::equal(shot.pixels.begin(), shot.pixels.end(),
+                           tall.pixels.begin() + static_cast<long>(page * page_bytes)));
+  }
+}
+
+// A picture viewer's export is the screen it shows once the picture is done.
+struct PictureCase {
+  const char* name;
+  std::string bytes;
+  unsigned width, height;
+};
+
+std::string GifBytes() {
+  gif::test::Picture p = gif::test::MakePicture(
+      200, 120, 256, [](unsigned x, unsigned y) { return (x * 7 + y * 3) % 256; });
+  const gif::test::Bytes b = gif::test::WriteGif(p);
+  return std::string(b.begin(), b.end());
+}
+
+class ExportPicture : public ::testing::TestWithParam<PictureCase> {};
+
+TEST_P(ExportPicture, EqualsTheViewersScreen) {
+  const PictureCase& c = GetParam();
+  e2e::Scratch pack, out;
+  const fs::path file = pack.Write(c.name, c.bytes);
+  ASSERT_EQ(Export({"--export=" + (out / "x.png").string(), file.string()}, out.path()).status, 0);
+  const e2e::Result r =
+      e2e::RunQuillbeam({"--drive=C=" + pack.path().string(), "--adlib=none"},
+                        kOpenLastEntry + "wait 3000\nscreenshot " + (out / "shown.png").string() +
+                            "\nkey Esc\nwait 1000\nkey Esc\nwait-exit 8000\n",
+                        pack.path());
+  ASSERT_EQ(r.status, 0) << r.err;
+  const Rgb exported = ReadPng(out / "x.png"), shown = ReadPng(out / "shown.png");
+  EXPECT_EQ(exported.width, c.width);
+  EXPECT_EQ(exported.height, c.height);
+  EXPECT_TRUE(exported.pixels == shown.pixels);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, ExportPicture,
+    ::testing::Values(PictureCase{"SCENE.RIP",
+                                  "!|S0104|B0A0AHH99|c0E|L00000Z0Z|c0C|C5050200|@1010hello\r\n",
+                                  640, 350},
+                      PictureCase{"PHOTO.GIF", GifBytes(), 640, 480}),
+    [](const auto& param) { return std::string(param.param.name).substr(6); });
+
+// Several files into a folder, two processes at a time: the same pictures as
+// one at a time.
+TEST(Export, BatchIntoAFolderEqualsSingleExports) {
+  e2e::Scratch pack, out;
+  const fs::path a = pack.Write("A.ANS", GeneratedAnsi(30)), b = pack.Write("B.GIF", GifBytes());
+  fs::create_directory(out / "all");
+  const e2e::Result r = Export(
+      {"--export=" + (out / "all").string() + "/", "-j", "2", a.string(), b.string()}, out.path());
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");  // no progress line when standard error is not a terminal
+  for (const fs::path& f : {a, b}) {
+    const fs::path one = out / (f.filename().string() + ".one.png");
+    ASSERT_EQ(Export({"--export=" + one.string(), f.string()}, out.path()).status, 0);
+    EXPECT_EQ(e2e::ReadFile(out / "all" / (f.filename().string() + ".png")), e2e::ReadFile(one));
+  }
+}
+
+// Refusals: one line naming the program, the status, and no file written.
+TEST(Export, RefusalsWriteNothing) {
+  e2e::Scratch pack, out;
+  const std::string art = pack.Write("ART.ANS", "hello\r\n").string();
+  const std::string tune = pack.Write("SONG.MOD", std::string(1084, '\0')).string();
+  const std::string o = out.path().string();
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+  };
+  const Case cases[] = {
+      {{"--export=" + o + "/a.jpg", art}, 64},                   // not a PNG
+      {{"--export=" + o + "/a.png", art, art}, 64},              // several files, one PNG
+      {{"--export=" + o + "/a.png"}, 64},                        // no file
+      {{"--export=" + o + "/a.png", tune}, 64},                  // a tune has no picture
+      {{"--export=" + o + "/a.png", o + "/NONE.ANS"}, 66},       // no such input
+      {{"--export=" + o + "/a.png", pack.path().string()}, 66},  // a folder is no file
+      {{"--export=" + o + "/none/a.png", art}, 73},              // no folder to write into
+      {{"--export=" + o + "/none/", art}, 73},
+      {{"--export=" + pack.path().string() + "/", art, pack.Write("ART.ANS.png", "x").string()},
+       64},  // an output would replace an input
+      {{"--export=" + o + "/a.png", "-j", "0", art}, 64},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[0] + " " + std::to_string(c.args.size()));
+    const e2e::Result r = Export(c.args, out.path());
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_TRUE(r.err.starts_with("quillbeam: ")) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    EXPECT_TRUE(fs::is_empty(out.path()));
+  }
+  EXPECT_EQ(e2e::ReadFile(pack / "ART.ANS.png"), "x");
+}
+
+}  // namespace
