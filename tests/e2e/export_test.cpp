@@ -23,14 +23,14 @@ e2e::Result Export(const std::vector<std::string>& args, const fs::path& cwd) {
 // Opens the last entry of the list, the only file of the pack.
 const std::string kOpenLastEntry = "wait 2500\nkey End\nwait 300\nkey Enter\n";
 
-// Lines of every colour pair, box characters at the cell edge (the ninth
-// column repeats them) and text; no blinking attribute, so any frame shows
-// the same picture.
+// Lines of every colour pair, bright backgrounds by iCE colours, box
+// characters at the cell edge (the ninth column repeats them) and text.
+// With iCE colours nothing blinks, so any frame shows the same picture.
 std::string GeneratedAnsi(int lines) {
-  std::string s;
+  std::string s = "\x1b[?33h";
   for (int n = 1; n <= lines; ++n) {
     s += "\x1b[" + std::to_string(30 + n % 8) + ";" + std::to_string(40 + (n / 8) % 8) +
-         (n % 3 ? ";1" : "") + "m";
+         (n % 3 ? ";1" : "") + (n % 2 ? ";5" : "") + "m";
     s += "line " + std::to_string(n) + " \xC4\xC5\xDB\xB3\xDA\xBF ";
     for (int c = 0; c < 40; ++c) s += static_cast<char>(0xB0 + (n + c) % 48);
     s += n < lines ? "\x1b[0m\r\n" : "\x1b[0m";
@@ -39,7 +39,7 @@ std::string GeneratedAnsi(int lines) {
 }
 
 TEST(Export, TallTextEqualsTheScrolledViewer) {
-  constexpr int kLines = 200, kPages = kLines / 25;
+  constexpr int kLines = 300, kPages = kLines / 25;
   e2e::Scratch pack, out;
   const fs::path art = pack.Write("LONG.ANS", GeneratedAnsi(kLines));
   ASSERT_EQ(Export({"--export=" + (out / "long.png").string(), art.string()}, out.path()).status,
