@@ -47,7 +47,7 @@ window_geometry() {
 start() {
   (cd "$demo" && SDL_AUDIODRIVER=none exec "$program" "$@" /nosound) >/dev/null 2>"$work/err" &
   pid=$!
-  for _ in $(seq 100); do
+  for _ in $(seq 300); do  # a loaded machine may take seconds to map it
     if [ -n "$(window_geometry)" ]; then
       sleep 0.5  # let it settle (full screen follows the first mapping)
       geometry=$(window_geometry)
@@ -55,7 +55,7 @@ start() {
     fi
     sleep 0.1
   done
-  fail "no window"
+  fail "no window after 30 s: $(cat "$work/err")"
 }
 stop() {  # stop SIGNAL EXPECTED_STATUS
   kill -"$1" "$pid"
