@@ -79,8 +79,7 @@ void WaitRetrace() {
 void LoadLogo() {
   std::string path = pc::dos::ProgramPath();
   const int handle = pc::dos::Check(pc::dos::Open(path));
-  LogoFile f;
-  f.handle = handle;
+  LogoFile f = OpenHandle(handle);
   f.size = FileSize(f);
   if (auto end = ImageEnd(f)) {
     std::uint64_t start = std::min<std::uint64_t>(FindPicture(f, *end), f.size);

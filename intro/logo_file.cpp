@@ -6,6 +6,13 @@
 
 namespace intro {
 
+LogoFile OpenHandle(int handle) {
+  LogoFile f;
+  f.handle = handle;
+  f.reader.Attach(handle);
+  return f;
+}
+
 LogoFile OpenMemory(const std::uint8_t* data, std::size_t size) {
   LogoFile f;
   f.data = data;
@@ -32,14 +39,14 @@ bool TryReadByte(LogoFile& f, std::uint8_t& b) {
     b = f.data[f.pos++];
     return true;
   }
-  if (f.pos < f.buffer_start || f.pos >= f.buffer_start + f.buffer_fill) {
-    pc::dos::Check(pc::dos::Seek(f.handle, f.pos));
-    const std::uint32_t n = pc::dos::Check(pc::dos::Read(f.handle, f.buffer, sizeof f.buffer));
-    f.buffer_start = f.pos;
-    f.buffer_fill = n;
-    if (n == 0) return false;
+  if (!f.reader.MoveTo(f.pos)) {
+    pc::dos::Check(f.reader.SeekTo(f.pos));
+    if (!f.reader.Fill()) {
+      pc::dos::Check(f.reader.error());
+      return false;
+    }
   }
-  b = f.buffer[f.pos - f.buffer_start];
+  b = f.reader.NextByte();
   ++f.pos;
   return true;
 }

@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "pc/dos_reader.h"
+
 namespace intro {
 
 struct LogoFile {
@@ -13,9 +15,9 @@ struct LogoFile {
   const std::uint8_t* data = nullptr;  // memory backing when handle < 0
   std::uint32_t size = 0;
   std::uint32_t pos = 0;
-  std::uint8_t buffer[512];
-  std::uint32_t buffer_start = 0, buffer_fill = 0;
+  pc::dos::BufferedReader reader{512};
 };
+LogoFile OpenHandle(int handle);
 LogoFile OpenMemory(const std::uint8_t* data, std::size_t size);
 std::uint32_t FileSize(LogoFile& f);
 void SeekTo(LogoFile& f, std::uint32_t pos);

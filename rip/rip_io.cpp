@@ -5,18 +5,19 @@
 
 #include "console/console.h"
 #include "pc/dos.h"
+#include "pc/dos_reader.h"
 #include "pc/host.h"
 
 namespace rip {
 namespace {
 
-// The scene file being read through its 128-byte buffer.
+// The scene file being read through its 128-byte buffer, at most `limit`
+// bytes of it.
 struct State {
   int scene = -1;
-  std::uint8_t buffer[128] = {};
-  std::uint32_t filled = 0, at = 0;  // bytes in the buffer, the next one
+  pc::dos::BufferedReader reader{128};
   bool at_end = false;
-  std::uint32_t taken = 0, limit = kSceneLimit;  // bytes read of the file, at most
+  std::uint32_t limit = kSceneLimit;
 };
 State state;
 
@@ -29,11 +30,11 @@ void ReportRunError(pc::dos::Error error) {
 void ResetRipIo() { state = State{}; }
 
 void SetSceneLimit(std::uint32_t bytes) { state.limit = bytes ? bytes : kSceneLimit; }
-std::uint32_t SceneBytesRead() { return state.taken; }
+std::uint32_t SceneBytesRead() { return state.reader.Taken(); }
 
 void OpenSceneFile(const std::string& name) {
   state.scene = pc::dos::Check(pc::dos::Open(name), ReportRunError);
-  state.filled = state.at = state.taken = 0;
+  state.reader.Attach(state.scene);
   state.at_end = false;
 }
 
@@ -42,14 +43,12 @@ namespace {
 // Makes a character available unless the data are exhausted.
 bool FillBuffer() {
   State& s = state;
-  if (s.at < s.filled) return true;
   if (s.at_end) return false;
-  const std::uint32_t want = std::min<std::uint32_t>(sizeof s.buffer, s.limit - s.taken);
-  s.filled = want ? pc::dos::Check(pc::dos::Read(s.scene, s.buffer, want), ReportRunError) : 0;
-  s.taken += s.filled;
-  s.at = 0;
-  s.at_end = s.filled == 0;
-  return !s.at_end;
+  s.reader.SetLimit(s.limit);
+  if (s.reader.Fill()) return true;
+  pc::dos::Check(s.reader.error(), ReportRunError);
+  s.at_end = true;
+  return false;
 }
 
 }  // namespace
@@ -57,12 +56,12 @@ bool FillBuffer() {
 // The data end at the first 26: nothing behind it is ever read.
 std::uint8_t ReadSceneChar() {
   if (!FillBuffer()) return 26;
-  const std::uint8_t ch = state.buffer[state.at++];
-  if (ch == 26) state.at_end = true, state.at = state.filled;
+  const std::uint8_t ch = state.reader.NextByte();
+  if (ch == 26) state.at_end = true, state.reader.Drop();
   return ch;
 }
 
-bool SceneEnded() { return !FillBuffer() || state.buffer[state.at] == 26; }
+bool SceneEnded() { return !FillBuffer() || state.reader.Peek() == 26; }
 
 void CloseSceneFile() {
   const pc::dos::Error error = pc::dos::Close(state.scene);

@@ -6,6 +6,7 @@
 
 #include "console/console.h"
 #include "pc/dos.h"
+#include "pc/dos_reader.h"
 #include "pc/host.h"
 #include "pc/keyboard.h"
 #include "pc/ports.h"
@@ -149,7 +150,9 @@ void ScrollLoop() {
 // A text file read through a small buffer; I/O failures end the program.
 class TextFile {
  public:
-  explicit TextFile(const std::string& name) : handle_(pc::dos::Check(pc::dos::Open(name))) {}
+  explicit TextFile(const std::string& name) : handle_(pc::dos::Check(pc::dos::Open(name))) {
+    reader_.Attach(handle_);
+  }
   // The SAUCE record's "non-blink" flag: bit 0 of its flags byte, which
   // character and binary-text files use. Leaves the file at its start.
   bool AsksForIceColours() {
@@ -170,10 +173,11 @@ class TextFile {
   }
   // Ctrl-Z counts as the end, as for any DOS text file.
   bool AtEnd() {
-    if (pos_ == len_) Fill();
-    return pos_ == len_ || buf_[pos_] == kCtrlZ;
+    if (reader_.Fill()) return reader_.Peek() == kCtrlZ;
+    pc::dos::Check(reader_.error());
+    return true;
   }
-  std::uint8_t Next() { return buf_[pos_++]; }
+  std::uint8_t Next() { return reader_.NextByte(); }
   void Close() {
     const pc::dos::Error error = pc::dos::Close(handle_);
     handle_ = -1;
@@ -183,13 +187,8 @@ class TextFile {
  private:
   static constexpr std::uint32_t kSauceBytes = 128;
   static constexpr std::uint8_t kCharacter = 1, kAnsiMation = 2, kBinaryText = 5;
-  void Fill() {
-    len_ = pc::dos::Check(pc::dos::Read(handle_, buf_, sizeof buf_));
-    pos_ = 0;
-  }
   int handle_;
-  std::uint8_t buf_[128];
-  std::size_t pos_ = 0, len_ = 0;
+  pc::dos::BufferedReader reader_{128};
 };
 
 // The last line says so, in plain grey on black.
