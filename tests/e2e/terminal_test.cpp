@@ -162,7 +162,7 @@ TEST_F(TerminalE2E, TheBrowserIsTheMachineScreenCentredAndCtrlCRestoresTheTermin
       << "the terminal never showed the machine's screen";
   EXPECT_TRUE(run.term().alt_screen());
   // Nothing changes on the screen: nothing is written.
-  EXPECT_EQ(run.Pump(2000), 0u);
+  EXPECT_EQ(run.Pump(10000), 0u) << "bytes written over 10 s of an unchanged screen";
 
   run.Resize(120, 40);
   EXPECT_TRUE(run.WaitFor([&] { return run.term().Grid(7, 20, 80, 25) == want; }, 5000))
