@@ -73,8 +73,10 @@ inline bool InClip(int ax, int ay) {
 // A viewport-relative pixel, clipped, in copy or exclusive-or.
 inline void Plot(int x, int y, int c, bool xor_mode = false) {
   const State& s = S();
-  const int ax = x + s.view.x1, ay = y + s.view.y1;
-  if (!InClip(ax, ay)) return;
+  // In long: a coordinate near the end of int plus the viewport's corner.
+  const long lx = static_cast<long>(x) + s.view.x1, ly = static_cast<long>(y) + s.view.y1;
+  if (lx < s.cx1 || lx > s.cx2 || ly < s.cy1 || ly > s.cy2) return;
+  const int ax = static_cast<int>(lx), ay = static_cast<int>(ly);
   Set(ax, ay, xor_mode ? (Get(ax, ay) ^ c) : c);
 }
 

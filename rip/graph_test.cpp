@@ -646,8 +646,8 @@ TEST_F(Graph, BitmapTextSizes) {
   EXPECT_EQ(At(0, 16), 0);
 }
 
-// Justification moves a text's corner past the ends of int without
-// overflowing; nothing that far off shows.
+// Justification and the viewport move a text's corner or a pixel past the
+// ends of int without overflowing; nothing that far off shows.
 TEST_F(Graph, JustifiedTextAtTheEndsOfTheCoordinatesDrawsNothing) {
   for (int font : {DefaultFont, TriplexFont}) {
     for (int dir : {HorizDir, VertDir}) {
@@ -658,6 +658,8 @@ TEST_F(Graph, JustifiedTextAtTheEndsOfTheCoordinatesDrawsNothing) {
       OutTextXY(INT_MAX - 1, INT_MAX - 1, "AB");
     }
   }
+  SetViewPort(200, 100, 639, 349, true);  // pixels too, past a viewport's corner
+  PutPixel(INT_MAX - 100, INT_MAX - 100, 15);
   int ink = 0;
   for (int y = 0; y < 350; ++y)
     for (int x = 0; x < 640; ++x) ink += At(x, y) != 0;
