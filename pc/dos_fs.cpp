@@ -127,17 +127,20 @@ struct OpenFile {
   std::uint32_t size = 0, pos = 0;
 };
 
-Drive drives[26];
-int current_drive = 2;
-int program_drive = -1;  // extra letter mapping the program's folder, if any
-bool program_path_known = false;
-std::string program_path;
-std::string start_problem, start_file;
-OpenFile files[kHandleCount];
-
-std::vector<std::unique_ptr<Listing>> listings;  // index = dir_id of a search
-std::unordered_map<std::string, int> listing_ids;
-std::size_t cached_entries = 0;
+// Everything the DOS services hold, reset as a whole.
+struct State {
+  Drive drives[26];
+  int current_drive = 2;
+  int program_drive = -1;  // extra letter mapping the program's folder, if any
+  bool program_path_known = false;
+  std::string program_path;
+  std::string start_problem, start_file;
+  OpenFile files[kHandleCount];
+  std::vector<std::unique_ptr<Listing>> listings;  // index = dir_id of a search
+  std::unordered_map<std::string, int> listing_ids;
+  std::size_t cached_entries = 0;
+};
+State state;
 
 Error ErrnoToDos(int e, Error not_found) {
   if (e == EACCES || e == EPERM) return Error::kAccessDenied;
@@ -151,7 +154,7 @@ std::string Join(const std::string& dir, const std::string& name) {
 
 Folder FolderOf(const Location& loc) {
   Folder f;
-  f.host = drives[loc.drive].root;
+  f.host = state.drives[loc.drive].root;
   for (std::size_t i = 0; i < loc.host.size(); ++i) {
     if (f.in_archive) {
       f.inner.push_back(loc.host[i]);
@@ -176,9 +179,9 @@ std::size_t DosPathLength(const std::vector<std::string>& dirs) {
 }
 
 void DropCachedListings(const Listing* keep) {
-  for (auto& l : listings) {
+  for (auto& l : state.listings) {
     if (l.get() == keep || !l->loaded) continue;
-    cached_entries -= l->entries.size();
+    state.cached_entries -= l->entries.size();
     l->loaded = false;
     l->entries = {};
     l->by_key = {};
@@ -268,10 +271,10 @@ Error ReadListing(Listing& l) {
   // An entry left without a name (a million collisions) does not exist for DOS.
   std::erase_if(entries, [](const Entry& e) { return e.key.empty(); });
 
-  if (cached_entries + entries.size() > kCachedEntryLimit) DropCachedListings(&l);
-  cached_entries -= l.entries.size();
+  if (state.cached_entries + entries.size() > kCachedEntryLimit) DropCachedListings(&l);
+  state.cached_entries -= l.entries.size();
   l.entries = std::move(entries);
-  cached_entries += l.entries.size();
+  state.cached_entries += l.entries.size();
   l.by_key.clear();
   for (std::uint32_t i = 0; i < l.entries.size(); ++i) {
     l.entries[i].name = names::KeyToName(l.entries[i].key);
@@ -293,12 +296,13 @@ Error Load(const Folder& folder, Listing*& out, int* id = nullptr) {
   struct stat st;
   if (stat(folder.host.c_str(), &st) != 0) return ErrnoToDos(errno, Error::kPathNotFound);
   if (!(folder.in_archive ? S_ISREG(st.st_mode) : S_ISDIR(st.st_mode))) return Error::kPathNotFound;
-  auto [it, added] = listing_ids.emplace(folder.Key(), static_cast<int>(listings.size()));
+  auto [it, added] =
+      state.listing_ids.emplace(folder.Key(), static_cast<int>(state.listings.size()));
   if (added) {
-    listings.push_back(std::make_unique<Listing>());
-    listings.back()->folder = folder;
+    state.listings.push_back(std::make_unique<Listing>());
+    state.listings.back()->folder = folder;
   }
-  Listing& l = *listings[it->second];
+  Listing& l = *state.listings[it->second];
   if (!l.loaded || l.unsettled || !(l.stamp == StampOf(st)))
     if (Error err = ReadListing(l); err != Error::kNone) return err;
   out = &l;
@@ -318,14 +322,14 @@ const Entry* FindHost(const Listing& l, const std::string& host) {
 }
 
 bool Usable(int drive) {
-  return drive >= 0 && drive < 26 && (drives[drive].present || drive == program_drive);
+  return drive >= 0 && drive < 26 && (state.drives[drive].present || drive == state.program_drive);
 }
 
 // Resolves the directories of a DOS path. With `last`, the final component
 // is not resolved but handed back (empty for "C:" or "C:\ART\").
 Error Resolve(std::string_view path, Location& loc, std::string* last) {
   loc = {};
-  loc.drive = current_drive;
+  loc.drive = state.current_drive;
   if (path.size() >= 2 && path[1] == ':') {
     char c = path[0];
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
@@ -334,13 +338,13 @@ Error Resolve(std::string_view path, Location& loc, std::string* last) {
     path.remove_prefix(2);
   }
   if (!Usable(loc.drive)) return Error::kInvalidDrive;
-  const Drive& drive = drives[loc.drive];
+  const Drive& drive = state.drives[loc.drive];
   auto is_sep = [](char c) { return c == '\\' || c == '/'; };
   if (!path.empty() && is_sep(path.front())) {
     path.remove_prefix(1);
   } else {
     loc = drive.cwd;
-    loc.drive = static_cast<int>(&drive - drives);
+    loc.drive = static_cast<int>(&drive - state.drives);
   }
   std::vector<std::string_view> parts;
   for (std::size_t from = 0; from <= path.size();) {
@@ -424,8 +428,8 @@ int DriveHolding(const std::string& path, std::string& rest) {
   int best = -1;
   for (int d = 0; d < 26; ++d) {
     std::string r;
-    if (!drives[d].present || !Below(drives[d].root, path, r)) continue;
-    if (best < 0 || drives[d].root.size() > drives[best].root.size()) {
+    if (!state.drives[d].present || !Below(state.drives[d].root, path, r)) continue;
+    if (best < 0 || state.drives[d].root.size() > state.drives[best].root.size()) {
       best = d;
       rest = r;
     }
@@ -473,15 +477,15 @@ void StartAt(Location loc, bool whole, const std::string& file) {
   Listing* l = nullptr;
   const Entry* e = nullptr;
   if (!whole)
-    start_problem = "is hidden or deeper than a DOS path of " + std::to_string(kMaxDosPath) +
-                    " characters allows";
+    state.start_problem = "is hidden or deeper than a DOS path of " + std::to_string(kMaxDosPath) +
+                          " characters allows";
   else if (Enter(loc) != Error::kNone || Load(FolderOf(loc), l) != Error::kNone)
-    start_problem = "cannot be read";
+    state.start_problem = "cannot be read";
   else if (!file.empty() && (!(e = FindHost(*l, file)) || e->kind != Kind::kFile))
-    start_problem = "is hidden";
-  if (!start_problem.empty()) return;
-  if (e) start_file = e->name;
-  drives[loc.drive].cwd = std::move(loc);
+    state.start_problem = "is hidden";
+  if (!state.start_problem.empty()) return;
+  if (e) state.start_file = e->name;
+  state.drives[loc.drive].cwd = std::move(loc);
 }
 
 // Opens the archive member `name` of `folder` as `handle`.
@@ -492,41 +496,33 @@ Result<int> OpenMember(const Folder& folder, const std::string& name, int handle
   archive::Status status = archive::Read(folder.host, path, data);
   if (status == archive::Status::kNotFound) return Error::kFileNotFound;
   if (status != archive::Status::kOk || data->size() > 0xFFFFFFFF) return Error::kAccessDenied;
-  files[handle] = {true, -1, data, static_cast<std::uint32_t>(data->size()), 0};
+  state.files[handle] = {true, -1, data, static_cast<std::uint32_t>(data->size()), 0};
   return handle;
 }
 
 OpenFile* HandleOf(int handle) {
-  if (handle < kFirstHandle || handle >= kHandleCount || !files[handle].open) return nullptr;
-  return &files[handle];
+  if (handle < kFirstHandle || handle >= kHandleCount || !state.files[handle].open) return nullptr;
+  return &state.files[handle];
 }
 
 }  // namespace
 
 void Init() {
-  for (auto& f : files)
+  for (auto& f : state.files)
     if (f.fd >= 0) close(f.fd);
-  std::fill(std::begin(files), std::end(files), OpenFile{});
+  state = State{};
   archive::Reset();
-  listings.clear();
-  listing_ids.clear();
-  cached_entries = 0;
-  program_drive = -1;
-  program_path_known = false;
-  program_path.clear();
-  start_problem.clear();
-  start_file.clear();
 
   const Config& cfg = config();
   for (int d = 0; d < 26; ++d) {
-    drives[d] = {};
+    state.drives[d] = {};
     std::filesystem::path root;
     if (cfg.drives[d] && !cfg.drives[d]->empty())
       root = *cfg.drives[d];
     else if (d == 2)
       root = "/";
-    if (!root.empty()) drives[d].root = CanonicalHost(root);
-    drives[d].present = d < 2 || !drives[d].root.empty();
+    if (!root.empty()) state.drives[d].root = CanonicalHost(root);
+    state.drives[d].present = d < 2 || !state.drives[d].root.empty();
   }
 
   // The place asked for, else the working directory; a file asked for is
@@ -542,14 +538,14 @@ void Init() {
   }
   std::string cwd = CanonicalHost(where.empty() ? std::filesystem::path(".") : where);
   std::string rest;
-  current_drive = DriveHolding(cwd, rest);
-  if (current_drive < 0) {
-    current_drive = 2;
-    if (asked) start_problem = "is on no drive";
+  state.current_drive = DriveHolding(cwd, rest);
+  if (state.current_drive < 0) {
+    state.current_drive = 2;
+    if (asked) state.start_problem = "is on no drive";
     return;
   }
   Location loc;
-  bool whole = Express(current_drive, rest, loc);
+  bool whole = Express(state.current_drive, rest, loc);
   if (asked) {
     StartAt(std::move(loc), whole, file);
     return;
@@ -566,29 +562,29 @@ void Init() {
                  "%swarning: the working directory %s is hidden, unreadable or deeper than a DOS "
                  "path of %zu characters allows; starting in %s\n",
                  cfg.MessagePrefix().c_str(), cwd.c_str(), kMaxDosPath,
-                 DosPath(current_drive, loc.dos).c_str());
-  drives[current_drive].cwd = std::move(loc);
+                 DosPath(state.current_drive, loc.dos).c_str());
+  state.drives[state.current_drive].cwd = std::move(loc);
 }
 
-int CurrentDrive() { return current_drive; }
+int CurrentDrive() { return state.current_drive; }
 
 void SelectDrive(int drive) {
-  if (DriveExists(drive)) current_drive = drive;
+  if (DriveExists(drive)) state.current_drive = drive;
 }
 
 int DriveCount() {
   int last = 2;
   for (int d = 0; d < 26; ++d)
-    if (drives[d].present) last = std::max(last, d);
+    if (state.drives[d].present) last = std::max(last, d);
   return last + 1;
 }
 
-bool DriveExists(int drive) { return drive >= 0 && drive < 26 && drives[drive].present; }
+bool DriveExists(int drive) { return drive >= 0 && drive < 26 && state.drives[drive].present; }
 
 Error GetCurrentDirectory(int drive, std::string& out) {
-  if (drive == -1) drive = current_drive;
+  if (drive == -1) drive = state.current_drive;
   if (!DriveExists(drive)) return Error::kInvalidDrive;
-  out = DosPath(drive, drives[drive].cwd.dos);
+  out = DosPath(drive, state.drives[drive].cwd.dos);
   return Error::kNone;
 }
 
@@ -600,21 +596,21 @@ Error ChangeDirectory(const std::string& path) {
   if (!DriveExists(loc.drive)) return Error::kInvalidDrive;
   if (!(with_drive && path.size() == 2)) {  // "A:" only selects, without touching the disk
     if (Error err = Enter(loc); err != Error::kNone) return err;
-    drives[loc.drive].cwd = std::move(loc);
+    state.drives[loc.drive].cwd = std::move(loc);
   }
-  if (with_drive) current_drive = loc.drive;
+  if (with_drive) state.current_drive = loc.drive;
   return Error::kNone;
 }
 
 bool FloppyReady(int drive) {
-  if (drive < 0 || drive > 1 || drives[drive].root.empty()) return false;
+  if (drive < 0 || drive > 1 || state.drives[drive].root.empty()) return false;
   struct stat st;
-  return stat(drives[drive].root.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  return stat(state.drives[drive].root.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 Result<int> Open(const std::string& name) {
   int handle = kFirstHandle;
-  while (handle < kHandleCount && files[handle].open) ++handle;
+  while (handle < kHandleCount && state.files[handle].open) ++handle;
   if (handle == kHandleCount) return Error::kTooManyOpenFiles;
   Location loc;
   const Entry* e = nullptr;
@@ -634,7 +630,7 @@ Result<int> Open(const std::string& name) {
     close(fd);
     return Error::kAccessDenied;
   }
-  files[handle] = {true, fd, nullptr, static_cast<std::uint32_t>(st.st_size), 0};
+  state.files[handle] = {true, fd, nullptr, static_cast<std::uint32_t>(st.st_size), 0};
   return handle;
 }
 
@@ -702,9 +698,9 @@ Error FindFirst(const std::string& pattern, std::uint8_t mask, SearchRec& rec) {
 }
 
 Error FindNext(SearchRec& rec) {
-  if (rec.dir_id < 0 || rec.dir_id >= static_cast<int>(listings.size()) || rec.index < 0)
+  if (rec.dir_id < 0 || rec.dir_id >= static_cast<int>(state.listings.size()) || rec.index < 0)
     return Error::kNoMoreFiles;
-  Listing& l = *listings[rec.dir_id];
+  Listing& l = *state.listings[rec.dir_id];
   // A listing dropped from the cache is read again; DOS continues a search
   // by position too, whatever happened to the directory meanwhile.
   if (!l.loaded && ReadListing(l) != Error::kNone) return Error::kNoMoreFiles;
@@ -734,7 +730,7 @@ Error FindNext(SearchRec& rec) {
 
 int OpenFileCount() {
   int n = 0;
-  for (const OpenFile& f : files) n += f.fd >= 0;
+  for (const OpenFile& f : state.files) n += f.fd >= 0;
   return n;
 }
 
@@ -747,8 +743,8 @@ std::string HostPathOf(const std::string& name) {
 }
 
 std::string ProgramPath() {
-  if (program_path_known) return program_path;
-  program_path_known = true;
+  if (state.program_path_known) return state.program_path;
+  state.program_path_known = true;
   const std::filesystem::path& exe = config().program_path;
   if (exe.empty()) return {};
   std::string host = CanonicalHost(exe);
@@ -760,24 +756,24 @@ std::string ProgramPath() {
   int drive = DriveHolding(folder, rest);
   if (drive < 0 || !Express(drive, rest, loc)) {
     // No drive shows the program: its folder becomes a drive of its own.
-    for (int d = 25; d >= 0 && program_drive < 0; --d)
-      if (!drives[d].present) program_drive = d;
-    if (program_drive < 0) return {};
-    drives[program_drive].root = folder;
+    for (int d = 25; d >= 0 && state.program_drive < 0; --d)
+      if (!state.drives[d].present) state.program_drive = d;
+    if (state.program_drive < 0) return {};
+    state.drives[state.program_drive].root = folder;
     loc = {};
-    loc.drive = program_drive;
+    loc.drive = state.program_drive;
   }
   Listing* l = nullptr;
   if (Load(FolderOf(loc), l) != Error::kNone) return {};
   const Entry* e = FindHost(*l, file);
   if (!e || e->kind != Kind::kFile) return {};
   std::string dir = DosPath(loc.drive, loc.dos);
-  program_path = dir + (loc.dos.empty() ? "" : "\\") + e->name;
-  return program_path;
+  state.program_path = dir + (loc.dos.empty() ? "" : "\\") + e->name;
+  return state.program_path;
 }
 
-const std::string& StartPathProblem() { return start_problem; }
-const std::string& StartFile() { return start_file; }
+const std::string& StartPathProblem() { return state.start_problem; }
+const std::string& StartFile() { return state.start_file; }
 
 void RunError(Error error, ErrorReport report) {
   if (report) report(error);
