@@ -72,8 +72,7 @@ bool ParseScript(const std::string& text, std::vector<ScriptLine>& out, std::str
   return true;
 }
 
-HeadlessHost::HeadlessHost(std::vector<ScriptLine> script, pc::Machine& machine,
-                           std::string name)
+HeadlessHost::HeadlessHost(std::vector<ScriptLine> script, pc::Machine& machine, std::string name)
     : script_(std::move(script)), machine_(machine), name_(std::move(name)) {}
 
 pc::Micros HeadlessHost::Limit(pc::Micros now, pc::Micros deadline) {
