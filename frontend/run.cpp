@@ -189,26 +189,10 @@ int Main(int argc, char** argv, ProgramMain program, const ProgramInfo& info) {
     if (!ParseScript(text, lines, error)) return Fail(info, kExitDataErr, error);
   }
 
-  // Outputs are created only now that every input has been accepted: a bad
-  // script leaves an earlier recording as it was. The devices write to the
-  // log the frontend opened.
-  WavWriter wav;
-  if (!o.audio_out.empty() && !wav.Open(o.audio_out))
-    return Fail(info, kExitCantCreat, "cannot create " + o.audio_out);
+  // The devices write to the log the frontend opens (a log not yet open
+  // takes nothing).
   OplLogFile opl_log;
-  if (!o.opl_log.empty()) {
-    if (!opl_log.Open(o.opl_log))
-      return Fail(info, kExitCantCreat, "cannot create the OPL log " + o.opl_log);
-    c.opl_log = &opl_log;
-  }
-  std::unique_ptr<Recorder> recorder;
-  if (!o.record.path.empty()) {
-    std::string error;
-    int fail_status = 0;
-    o.record.wait_for_encoder = frontend == "headless";
-    recorder = Recorder::Open(o.record, error, fail_status);
-    if (!recorder) return Fail(info, fail_status, error);
-  }
+  if (!o.opl_log.empty()) c.opl_log = &opl_log;
 
   pc::Machine machine(c);
   if (!machine.StartPathProblem().empty())
@@ -222,6 +206,28 @@ int Main(int argc, char** argv, ProgramMain program, const ProgramInfo& info) {
     host = frontend == "terminal" ? CreateTerminalHost(o.terminal, machine, error)
                                   : CreateSdlHost(o.sdl, machine, error);
     if (!host) return Fail(info, kExitUnavailable, error + " (use --script=FILE to run headless)");
+  }
+
+  // Outputs are created only now that every input has been accepted (the
+  // script, the start path, a display): a run that cannot start leaves an
+  // earlier recording as it was. A window or terminal is given back before
+  // the message.
+  auto fail_output = [&](int status, const std::string& message) {
+    host.reset();
+    return Fail(info, status, message);
+  };
+  WavWriter wav;
+  if (!o.audio_out.empty() && !wav.Open(o.audio_out))
+    return fail_output(kExitCantCreat, "cannot create " + o.audio_out);
+  if (!o.opl_log.empty() && !opl_log.Open(o.opl_log))
+    return fail_output(kExitCantCreat, "cannot create the OPL log " + o.opl_log);
+  std::unique_ptr<Recorder> recorder;
+  if (!o.record.path.empty()) {
+    std::string error;
+    int fail_status = 0;
+    o.record.wait_for_encoder = frontend == "headless";
+    recorder = Recorder::Open(o.record, error, fail_status);
+    if (!recorder) return fail_output(fail_status, error);
   }
   OutputTap tee(*host, wav.IsOpen() ? &wav : nullptr, recorder.get());
   pc::RunResult result = machine.Run(program, tee);

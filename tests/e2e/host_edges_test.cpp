@@ -89,6 +89,18 @@ const Case kCases[] = {
      false,
      false,
      RecordingKept},
+    {"a start path DOS cannot name leaves an existing recording",
+     [](const e2e::Scratch& sc) {
+       fs::create_directories(sc / ".hidden");
+       return WithRecording(sc);
+     },
+     {"--audio-out=old.wav", "--opl-log=old.wav", ".hidden"},
+     "wait 100\n",
+     64,
+     "quillbeam: .hidden",
+     false,
+     false,
+     RecordingKept},
     {"a script error leaves an existing recording",
      WithRecording,
      {"--audio-out=old.wav"},
