@@ -23,10 +23,7 @@ void Start() {
   static bool started = false;
   if (started) return;
   pc::ResetMachine();
-  graph::RegisterBGIdriver(graph::EgaVgaDriver());
-  for (auto font : {graph::GothicFontImage(), graph::SansSerifFontImage(), graph::SmallFontImage(),
-                    graph::TriplexFontImage()})
-    graph::RegisterBGIfont(font);
+  graph::RegisterBuiltIns();
   int driver = graph::VGA, mode = graph::VGAMed;
   graph::InitGraph(driver, mode, "");
   started = true;

@@ -38,10 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static bool started = false;
   if (!started) {
     pc::ResetMachine();
-    graph::RegisterBGIdriver(graph::EgaVgaDriver());
-    for (auto image : {graph::GothicFontImage(), graph::SansSerifFontImage(),
-                       graph::SmallFontImage(), graph::TriplexFontImage()})
-      graph::RegisterBGIfont(image);
+    graph::RegisterBuiltIns();
     started = true;
   }
   int driver = graph::VGA, mode = graph::VGAMed;

@@ -19,10 +19,7 @@ namespace {
 
 bool StartSurface() {
   pc::ResetMachine();
-  graph::RegisterBGIdriver(graph::EgaVgaDriver());
-  for (auto font : {graph::GothicFontImage(), graph::SansSerifFontImage(), graph::SmallFontImage(),
-                    graph::TriplexFontImage()})
-    graph::RegisterBGIfont(font);
+  graph::RegisterBuiltIns();
   int driver = graph::VGA, mode = graph::VGAMed;
   graph::InitGraph(driver, mode, "");
   fuzz::GuardPlanes();

@@ -98,6 +98,9 @@ int RegisterBGIdriver(std::span<const std::uint8_t> image);
 // Registers a stroked-font image; the font's number (1-10, by its name) on
 // success, negative on a bad image. Registering again succeeds.
 int RegisterBGIfont(std::span<const std::uint8_t> image);
+// Registers the linked-in driver and the four stroked fonts; 0, or the first
+// negative result.
+int RegisterBuiltIns();
 
 // --- start and end -------------------------------------------------------------
 // Adapter class: VGA/VGAHi, EGA/EGAHi, CGA/CGAHi; driver grNotDetected when none.

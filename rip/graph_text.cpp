@@ -152,6 +152,13 @@ int RegisterBGIfont(std::span<const std::uint8_t> image) {
   return number;
 }
 
+int RegisterBuiltIns() {
+  int result = RegisterBGIdriver(EgaVgaDriver());
+  for (auto font : {GothicFontImage(), SansSerifFontImage(), SmallFontImage(), TriplexFontImage()})
+    if (int r = RegisterBGIfont(font); r < 0 && result >= 0) result = r;
+  return result < 0 ? result : 0;
+}
+
 void SetTextStyle(int font, int direction, int size) {
   TextSettingsType& t = internal::S().text;
   t.direction = direction == 0 ? HorizDir : VertDir;

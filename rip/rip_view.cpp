@@ -37,11 +37,7 @@ void Register(int result) {
 }
 
 void StartRipGraphics() {
-  Register(graph::RegisterBGIdriver(graph::EgaVgaDriver()));
-  Register(graph::RegisterBGIfont(graph::GothicFontImage()));
-  Register(graph::RegisterBGIfont(graph::SansSerifFontImage()));
-  Register(graph::RegisterBGIfont(graph::SmallFontImage()));
-  Register(graph::RegisterBGIfont(graph::TriplexFontImage()));
+  Register(graph::RegisterBuiltIns());
   PollMusic();
   EmptyClipboard();
   int driver = graph::Detect, mode = 0;
