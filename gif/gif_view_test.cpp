@@ -123,6 +123,14 @@ TEST(GifView, FullScreenPictureInVideoMemoryAndDac) {
   EXPECT_FALSE(pc::video::CursorVisible());
 }
 
+// The speaker's tones, in order, without the switches off.
+std::vector<unsigned> Tones() {
+  std::vector<unsigned> tones;
+  for (const auto& c : pc::speaker::Changes())
+    if (c.hz) tones.push_back(c.hz);
+  return tones;
+}
+
 // The closing click tells how decoding went: 200 Hz done, 1100 Hz failed.
 TEST(GifView, ClosingClickTellsSuccessOrFailure) {
   const Bytes good = test::WriteGif(MakePicture(64, 32, 16, Photo));
@@ -132,10 +140,7 @@ TEST(GifView, ClosingClickTellsSuccessOrFailure) {
     m.Put("PIC.GIF", bytes);
     m.Key(1000, kEsc);
     EXPECT_EQ(m.Run([] { ViewGifFile("PIC.GIF"); }), 0);
-    std::vector<unsigned> tones;
-    for (const auto& c : pc::speaker::Changes())
-      if (c.hz) tones.push_back(c.hz);
-    EXPECT_EQ(tones, std::vector<unsigned>{hz});
+    EXPECT_EQ(Tones(), std::vector<unsigned>{hz});
   }
 }
 
@@ -155,10 +160,7 @@ TEST(GifView, ReadingStopsAtThePictureLimit) {
     m.Put("PIC.GIF", file);
     m.Key(1000, kEsc);
     EXPECT_EQ(m.Run([] { ViewGifFile("PIC.GIF"); }), 0);
-    std::vector<unsigned> tones;
-    for (const auto& c : pc::speaker::Changes())
-      if (c.hz) tones.push_back(c.hz);
-    EXPECT_EQ(tones, std::vector<unsigned>{hz});
+    EXPECT_EQ(Tones(), std::vector<unsigned>{hz});
   }
   SetPictureLimit(0);
 }
