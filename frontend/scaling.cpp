@@ -24,12 +24,8 @@ Rect FourByThree(int out_w, int out_h) {
 
 int CeilDiv(int a, int b) { return (a + b - 1) / b; }
 
-// One tap pair per output position along an axis: the two source samples a
-// linear filter reads from the enlarged picture, and the second one's weight
-// in 1/256. Sample centres sit at half pixels, as GPU filtering has them.
-struct Tap {
-  int a, b, weight;
-};
+}  // namespace
+
 std::vector<Tap> Taps(int src, int factor, int dst, bool linear) {
   std::vector<Tap> taps(dst);
   int big = src * factor;
@@ -47,8 +43,6 @@ std::vector<Tap> Taps(int src, int factor, int dst, bool linear) {
   }
   return taps;
 }
-
-}  // namespace
 
 std::optional<Scaling> ScalingByName(std::string_view name) {
   if (name == "sharp") return Scaling::Sharp;

@@ -4,6 +4,7 @@
 #pragma once
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "pc/machine.h"
 
@@ -32,6 +33,14 @@ struct ScalePlan {
 // The picture keeps the 4:3 shape of a CRT whatever the mode's pixels
 // (integer scaling comes as close to it as whole factors allow).
 ScalePlan PlanScaling(Scaling mode, int src_w, int src_h, int out_w, int out_h);
+
+// One tap pair per output position along an axis: the two source samples a
+// linear filter reads from the enlarged picture, and the second one's weight
+// in 1/256. Sample centres sit at half pixels, as GPU filtering has them.
+struct Tap {
+  int a, b, weight;
+};
+std::vector<Tap> Taps(int src, int factor, int dst, bool linear);
 
 // The picture as the plan draws it, dst.w x dst.h.
 pc::video::Image ScaleImage(const pc::video::Image& src, const ScalePlan& plan);

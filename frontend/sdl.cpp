@@ -18,7 +18,7 @@
 #include "frontend/keys.h"
 #include "frontend/renderer_choice.h"
 #include "frontend/sdl_audio.h"
-#include "frontend/sdl_draw.h"
+#include "frontend/sdl_canvas.h"
 
 namespace frontend {
 namespace {
@@ -117,13 +117,11 @@ class SdlHost : public Frontend {
                    title_.c_str(), static_cast<unsigned long long>(virtual_frames_),
                    static_cast<unsigned long long>(changed_),
                    static_cast<unsigned long long>(presented_));
-      SDL_RendererInfo info{};
-      if (renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0)
-        std::fprintf(stderr, "%s: renderer: %s\n", title_.c_str(), info.name);
+      if (canvas_)
+        std::fprintf(stderr, "%s: renderer: %s\n", title_.c_str(), canvas_->Name().c_str());
     }
     audio_.reset();
-    DestroyTextures();
-    if (renderer_) SDL_DestroyRenderer(renderer_);
+    canvas_.reset();
     if (window_) SDL_DestroyWindow(window_);
     SDL_Quit();
     std::signal(SIGINT, SIG_DFL);
@@ -161,13 +159,7 @@ class SdlHost : public Frontend {
       error = std::string("cannot open a window: ") + SDL_GetError();
       return false;
     }
-    ChooseRenderer();
-    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_PRESENTVSYNC);
-    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
-    if (!renderer_) {
-      error = std::string("cannot draw in the window: ") + SDL_GetError();
-      return false;
-    }
+    if (!OpenCanvas(error)) return false;
     // After the renderer, which may create the window anew for its kind of drawing.
     window_manager_ = HasWindowManager(window_);
     if (o.fullscreen) SetFullscreen(true);
@@ -264,14 +256,11 @@ class SdlHost : public Frontend {
       case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
             e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
-          dirty_ = have_shown_;
+          Redraw();
         break;
       case SDL_RENDER_DEVICE_RESET:  // the textures are gone with the device
-        DestroyTextures();
-        dirty_ = have_shown_;
-        break;
       case SDL_RENDER_TARGETS_RESET:
-        dirty_ = have_shown_;
+        Redraw();
         break;
     }
   }
@@ -316,13 +305,23 @@ class SdlHost : public Frontend {
     SDL_SetWindowPosition(window_, r.x, r.y);
   }
 
-  // SDL's software renderer into the window's own framebuffer when OpenGL
-  // is drawn by the CPU anyway; SDL_RENDER_DRIVER still decides when set.
-  static void ChooseRenderer() {
+  void Redraw() {
+    if (canvas_) canvas_->Invalidate();
+    dirty_ = have_shown_;
+  }
+
+  // The window's own framebuffer, scaled on the CPU, when OpenGL is drawn by
+  // the CPU anyway; otherwise (or when SDL_RENDER_DRIVER is set) SDL's renderer.
+  bool OpenCanvas(std::string& error) {
     const char* asked = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
-    if ((asked && *asked) || !SoftwareGl()) return;
-    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (!(asked && *asked) && SoftwareGl()) {
+      SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+      std::string unused;
+      canvas_ = OpenFramebufferCanvas(window_, unused);
+    }
+    if (!canvas_) canvas_ = OpenRendererCanvas(window_, error);
+    if (!canvas_) error = "cannot draw in the window: " + error;
+    return canvas_ != nullptr;
   }
 
   // Asks a hidden probe window's OpenGL context who draws it.
@@ -342,48 +341,23 @@ class SdlHost : public Frontend {
     return software;
   }
 
-  void DestroyTextures() {
-    if (texture_) SDL_DestroyTexture(texture_);
-    drawer_.Reset();
-    texture_ = nullptr;
-    tex_w_ = tex_h_ = 0;
-  }
-
-  // Uploads only the rows that changed since the last picture, as 32-bit
-  // pixels the texture takes without conversion.
+  // Renders the picture and hands the canvas the rows that changed.
   void Present() {
     dirty_ = false;
     std::swap(image_, last_image_);
     pc::video::RenderPixels(shown_, image_);
     const int w = image_.width, h = image_.height;
     RowSpan rows{0, h - 1};
-    if (!texture_ || tex_w_ != w || tex_h_ != h) {
-      if (texture_) SDL_DestroyTexture(texture_);
-      texture_ =
-          SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, w, h);
-      tex_w_ = w;
-      tex_h_ = h;
-    } else if (last_image_.width == w && last_image_.height == h) {
+    if (last_image_.width == w && last_image_.height == h)
       rows = ChangedRows(image_.pixels.data(), last_image_.pixels.data(), w, h);
-    }
-    if (rows.first <= rows.last) {
-      const SDL_Rect rect{0, rows.first, w, rows.last - rows.first + 1};
-      SDL_UpdateTexture(texture_, &rect,
-                        image_.pixels.data() + static_cast<std::size_t>(rows.first) * w,
-                        w * static_cast<int>(sizeof(std::uint32_t)));
-    }
-    drawer_.Draw(renderer_, texture_, tex_w_, tex_h_, scaling_);
-    SDL_RenderPresent(renderer_);
+    canvas_->Show(image_, rows, scaling_);
     ++presented_;
   }
 
   pc::Machine& machine_;
   bool closed_ = false;
   SDL_Window* window_ = nullptr;
-  SDL_Renderer* renderer_ = nullptr;
-  SDL_Texture* texture_ = nullptr;
-  SdlPictureDrawer drawer_;
-  int tex_w_ = 0, tex_h_ = 0;
+  std::unique_ptr<WindowCanvas> canvas_;
   Scaling scaling_ = Scaling::Sharp;
   std::unique_ptr<SdlAudio> audio_;
   Uint64 start_ = 0;

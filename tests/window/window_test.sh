@@ -95,7 +95,22 @@ if command -v xdotool >/dev/null && command -v xwd >/dev/null; then
   [ "$(shot)" = "$still" ] || fail "the wheel up did not move it back"
   stop TERM 143
 fi
-start --fullscreen
-[ "$geometry" = "1920x1080+0+0" ] || fail "full screen $geometry"
-stop TERM 143
+# Full screen, drawn by the CPU into the window's framebuffer (how it draws
+# where OpenGL is a software rasteriser, as under Xvfb) and by SDL's renderer:
+# the picture fills the new size (the lower half of the display is not black).
+drawn() {
+  local shot
+  for _ in $(seq 20); do
+    shot=$(xwd -silent -root | tail -c $((1920 * 540 * 4)) | tr -d '\000' | head -c 1 | wc -c)
+    [ "$shot" -eq 1 ] && return 0
+    sleep 0.2
+  done
+  return 1
+}
+for driver in "" software; do
+  SDL_RENDER_DRIVER=$driver start --fullscreen
+  [ "$geometry" = "1920x1080+0+0" ] || fail "full screen $geometry"
+  if command -v xwd >/dev/null; then drawn || fail "full screen (${driver:-framebuffer}): nothing drawn"; fi
+  stop TERM 143
+done
 echo "window: all checks passed"

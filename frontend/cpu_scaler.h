@@ -1,0 +1,57 @@
+// The window's scaling done on the CPU, for windows drawn without a GPU: the
+// pixels ScaleImage defines, written straight into a framebuffer. The taps
+// are separable and nearly all of them read one sample, so rows are copied
+// and only the rows and columns at block edges are blended; rows that did
+// not change since the last picture are not touched.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "frontend/renderer_choice.h"
+#include "frontend/scaling.h"
+#include "pc/render.h"
+
+namespace frontend {
+
+// A framebuffer of 32-bit pixels (any byte order: each byte is scaled alone).
+struct PixelTarget {
+  std::uint32_t* pixels = nullptr;
+  int width = 0, height = 0;
+  std::size_t pitch = 0;  // bytes from one row to the next
+};
+
+class CpuScaler {
+ public:
+  // Draws `src` into `out` as PlanScaling places it, black around it.
+  // `changed` names the rows of `src` that differ from the previous call's;
+  // anything else (new sizes, scaling or target, Invalidate) redraws all.
+  // Returns the rows of `out` written.
+  RowSpan Draw(const pc::video::PixelImage& src, RowSpan changed, Scaling scaling,
+               const PixelTarget& out);
+  // The next Draw redraws the whole target (it was lost or moved).
+  void Invalidate() { valid_ = false; }
+
+ private:
+  void Prepare(const pc::video::PixelImage& src, Scaling scaling, const PixelTarget& out);
+  void ScaleRow(const pc::video::PixelImage& src, int row);
+  void OutputRow(int y, const PixelTarget& out) const;
+
+  bool valid_ = false;
+  int src_w_ = 0, src_h_ = 0;
+  Scaling scaling_ = Scaling::Sharp;
+  PixelTarget target_;
+  ScalePlan plan_;
+  std::vector<Tap> tx_, ty_;
+  bool columns_single_ = false;    // every column reads one source sample
+  bool columns_identity_ = false;  //   and that is its own: rows are used as they are
+  // Each source row scaled across: 8-bit pixels, and (with blended columns)
+  // their 16-bit sums before the rounding, which the row blend needs.
+  std::vector<std::uint32_t> wide_;
+  std::vector<std::uint16_t> wide16_;
+  std::vector<std::uint32_t> left_, right_;    // a row's two samples per column
+  std::vector<std::uint16_t> weights_;         // the column weights, once per byte
+  const std::uint32_t* src_pixels_ = nullptr;  // the picture of the current Draw
+};
+
+}  // namespace frontend
