@@ -40,7 +40,7 @@ rss=$(awk '/VmRSS/ {print $2}' /proc/$pid/status)
 xdotool key Escape; sleep 0.3; xdotool key Escape; sleep 0.3; xdotool key Escape
 for i in $(seq 50); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done
 kill $pid 2>/dev/null; wait $pid 2>/dev/null
-frames=$(grep -E '(frames|renderer): ' "$stats" | tr '\n' ' ')
+frames=$(grep -E '(frames|renderer|audio): ' "$stats" | tr '\n' ' ')
 echo "$case_ cpu=${cpu}% rss=${rss}KB $frames"
 rm -f "$stats"
 [ -n "$own_x" ] && { kill $own_x; wait $own_x 2>/dev/null; sleep 0.5; }

@@ -11,6 +11,7 @@ namespace {
 std::vector<Render> sources;
 struct State {
   std::uint64_t rendered = 0;  // frames handed to the host so far
+  std::chrono::nanoseconds render_time{0};
 };
 State state;
 }  // namespace
@@ -20,6 +21,8 @@ void AddSource(Render render) {
 }
 
 void Reset() { state = State{}; }
+
+std::chrono::nanoseconds RenderTime() { return state.render_time; }
 
 bool Heard() {
   const Host* host = CurrentHost();
@@ -36,8 +39,10 @@ void Sync() {
   while (state.rendered < target) {
     std::size_t n =
         static_cast<std::size_t>(std::min<std::uint64_t>(kChunk, target - state.rendered));
+    const auto start = std::chrono::steady_clock::now();
     std::fill(mix, mix + n * 2, 0);
     for (Render r : sources) r(mix, n);
+    state.render_time += std::chrono::steady_clock::now() - start;
     for (std::size_t i = 0; i < n * 2; ++i)
       out[i] = static_cast<std::int16_t>(std::clamp(mix[i], -32768, 32767));
     if (host) host->OnAudio(out, n);

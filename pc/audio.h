@@ -3,6 +3,7 @@
 // "now": before a device changes state it calls Sync(), so each change takes
 // effect at the exact sample of its virtual time, in a window and in WAV files.
 #pragma once
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 
@@ -23,6 +24,8 @@ void AddSource(Render render);
 void Sync();
 // Power-on: nothing rendered yet (the sources stay registered).
 void Reset();
+// Real time spent rendering the sources since power-on.
+std::chrono::nanoseconds RenderTime();
 // Whether the current host hears the audio (false without a host).
 bool Heard();
 // Sample frame index of a virtual time.

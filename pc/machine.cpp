@@ -1,6 +1,7 @@
 // The frontends' facade over the devices and the event loop.
 #include "pc/machine.h"
 
+#include "pc/audio.h"
 #include "pc/dos.h"
 #include "pc/opl.h"
 #include "pc/timer.h"
@@ -97,6 +98,8 @@ const std::uint8_t* Machine::TextMemory() const { return video::TextMemory(); }
 int Machine::OpenFiles() const { return dos::OpenFileCount(); }
 
 bool Machine::AwaitingKey() const { return pc::AwaitingKey(); }
+
+std::chrono::nanoseconds Machine::AudioRenderTime() const { return audio::RenderTime(); }
 
 bool Machine::PushKey(kbd::Key key) { return kbd::Push(key); }
 

@@ -25,6 +25,7 @@
 // There is one virtual PC per process; only one Machine exists at a time.
 #pragma once
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <string>
 
@@ -105,6 +106,10 @@ class Machine {
   // can tell at every Sync whether a viewer has read its file and waits.
   int OpenFiles() const;
   bool AwaitingKey() const;
+
+  // Real time the sound devices took to make the samples handed to the
+  // host so far (synthesis and mixing), for a host's statistics.
+  std::chrono::nanoseconds AudioRenderTime() const;
 
   // Queues a key in the BIOS keyboard buffer; false when it is full.
   bool PushKey(kbd::Key key);
