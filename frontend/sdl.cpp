@@ -9,12 +9,14 @@
 #endif
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "frontend/files.h"
+#include "frontend/gl_probe.h"
 #include "frontend/keys.h"
 #include "frontend/renderer_choice.h"
 #include "frontend/sdl_audio.h"
@@ -117,6 +119,13 @@ class SdlHost : public Frontend {
                    title_.c_str(), static_cast<unsigned long long>(virtual_frames_),
                    static_cast<unsigned long long>(changed_),
                    static_cast<unsigned long long>(presented_));
+      if (audio_frames_) {
+        const double seconds = static_cast<double>(audio_frames_) / 44100;
+        const double ms =
+            std::chrono::duration<double, std::milli>(machine_.AudioRenderTime()).count();
+        std::fprintf(stderr, "%s: audio: %.1f s of sound made in %.0f ms (%.2f %% of a core)\n",
+                     title_.c_str(), seconds, ms, ms / seconds / 10);
+      }
       if (canvas_)
         std::fprintf(stderr, "%s: renderer: %s\n", title_.c_str(), canvas_->Name().c_str());
     }
@@ -130,6 +139,9 @@ class SdlHost : public Frontend {
 
   bool Init(const SdlOptions& o, std::string& error) {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // Asked before SDL's video starts here: the probe forks.
+    const char* renderer = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    const bool software_gl = !(renderer && *renderer) && OpenGlIsSoftware();
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
       error = std::string("cannot open a window: ") + SDL_GetError();
       return false;
@@ -159,7 +171,7 @@ class SdlHost : public Frontend {
       error = std::string("cannot open a window: ") + SDL_GetError();
       return false;
     }
-    if (!OpenCanvas(error)) return false;
+    if (!OpenCanvas(software_gl, error)) return false;
     // After the renderer, which may create the window anew for its kind of drawing.
     window_manager_ = HasWindowManager(window_);
     if (o.fullscreen) SetFullscreen(true);
@@ -186,7 +198,9 @@ class SdlHost : public Frontend {
   bool HearsAudio() const override { return audio_ != nullptr; }
 
   void OnAudio(const std::int16_t* samples, std::size_t frames) override {
-    if (audio_) audio_->Queue(samples, frames);
+    if (!audio_) return;
+    audio_->Queue(samples, frames);
+    audio_frames_ += frames;
   }
 
   void Sync(pc::Micros now) override {
@@ -196,7 +210,7 @@ class SdlHost : public Frontend {
       const std::int64_t ahead = static_cast<std::int64_t>(now) - RealMicros();
       if (ahead > 0 && ahead < kLeadMicros) return;
     }
-    Pump();
+    bool drained = false;  // a wait just ended without an event
     for (;;) {
       std::int64_t ahead = static_cast<std::int64_t>(now) - RealMicros();
       if (ahead < -250000) {  // stalled (window dragged, machine busy): re-anchor
@@ -209,13 +223,15 @@ class SdlHost : public Frontend {
         Present();  // may wait for the host's vertical blank
         continue;
       }
-      if (ahead <= 0) return;
+      if (ahead <= 0) {
+        if (!drained) Pump();  // the waits below take the events otherwise
+        return;
+      }
       SDL_Event e;
       int ms = static_cast<int>(std::min<std::int64_t>((ahead + 999) / 1000, 50));
-      if (SDL_WaitEventTimeout(&e, ms)) {
-        Handle(e);
-        Pump();
-      }
+      drained = !SDL_WaitEventTimeout(&e, ms);
+      if (!drained) Handle(e);
+      if (g_signal) throw pc::HostStop{128 + g_signal};
     }
   }
 
@@ -312,9 +328,8 @@ class SdlHost : public Frontend {
 
   // The window's own framebuffer, scaled on the CPU, when OpenGL is drawn by
   // the CPU anyway; otherwise (or when SDL_RENDER_DRIVER is set) SDL's renderer.
-  bool OpenCanvas(std::string& error) {
-    const char* asked = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
-    if (!(asked && *asked) && SoftwareGl()) {
+  bool OpenCanvas(bool software_gl, std::string& error) {
+    if (software_gl) {
       SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
       std::string unused;
       canvas_ = OpenFramebufferCanvas(window_, unused);
@@ -322,23 +337,6 @@ class SdlHost : public Frontend {
     if (!canvas_) canvas_ = OpenRendererCanvas(window_, error);
     if (!canvas_) error = "cannot draw in the window: " + error;
     return canvas_ != nullptr;
-  }
-
-  // Asks a hidden probe window's OpenGL context who draws it.
-  static bool SoftwareGl() {
-    SDL_Window* probe = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    if (!probe) return false;
-    bool software = false;
-    if (SDL_GLContext gl = SDL_GL_CreateContext(probe)) {
-      using GetString = const unsigned char* (*)(unsigned);
-      auto get_string = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
-      constexpr unsigned kGlRenderer = 0x1F01;
-      const unsigned char* name = get_string ? get_string(kGlRenderer) : nullptr;
-      software = name && SoftwareRasteriser(reinterpret_cast<const char*>(name));
-      SDL_GL_DeleteContext(gl);
-    }
-    SDL_DestroyWindow(probe);
-    return software;
   }
 
   // Renders the picture and hands the canvas the rows that changed.
@@ -365,7 +363,7 @@ class SdlHost : public Frontend {
   pc::video::PixelImage image_, last_image_;
   bool have_shown_ = false, dirty_ = false, fullscreen_ = false, window_manager_ = true;
   SDL_Rect windowed_{0, 0, 0, 0};  // the window's place before full screen (no window manager)
-  std::uint64_t presented_ = 0, virtual_frames_ = 0, changed_ = 0;
+  std::uint64_t presented_ = 0, virtual_frames_ = 0, changed_ = 0, audio_frames_ = 0;
   bool stats_ = false;
   std::string title_;  // the program's name, for its messages
 };

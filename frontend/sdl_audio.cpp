@@ -43,7 +43,7 @@ std::unique_ptr<SdlAudio> SdlAudio::Open() {
   want.freq = 44100;
   want.format = AUDIO_S16SYS;
   want.channels = 2;
-  want.samples = 1024;
+  want.samples = 2048;
   SDL_AudioDeviceID id = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
   if (!id) {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
