@@ -60,8 +60,9 @@ std::optional<pc::kbd::Key> KeyOf(const SDL_Keysym& k) {
 
 constexpr std::int64_t kFrameMicros = 1000000 / 70;
 // How far the machine may run ahead of real time while nothing new is to be
-// shown.
-constexpr std::int64_t kLeadMicros = 30000;
+// shown: fewer, larger wake-ups (the sound it makes meanwhile waits in the
+// device's queue; pictures are shown at their own time).
+constexpr std::int64_t kLeadMicros = 100000;
 
 // Ctrl+C and SIGTERM end the run through the host, so it closes like any
 // other end; SDL's own handlers would turn them into a window close (status 0).
@@ -217,9 +218,10 @@ class SdlHost : public Frontend {
         start_ = SDL_GetPerformanceCounter() - now * SDL_GetPerformanceFrequency() / 1000000;
         ahead = 0;
       }
-      // A new picture is shown unless the machine is more than a frame
-      // behind real time (then it catches up first and shows the latest).
-      if (dirty_ && ahead > -kFrameMicros) {
+      // A new picture is shown when real time reaches it, unless the
+      // machine is more than a frame behind (then it catches up first and
+      // shows the latest).
+      if (dirty_ && ahead <= 0 && ahead > -kFrameMicros) {
         Present();  // may wait for the host's vertical blank
         continue;
       }
