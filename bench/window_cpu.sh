@@ -4,6 +4,9 @@
 # the frame counts of --frame-stats.
 # Usage: window_cpu.sh BINARY CASE [EXTRA-OPTIONS...]
 #   CASE: idle | idle-nosound | scroll | intro
+# With CORE=N the program runs on core N, kept awake by a lowest-priority
+# spinner: the CPU time then counts the work, not a core's climb out of its
+# idle state after each wake-up (which on some machines doubles it).
 set -u
 bin=$(readlink -f "$1"); case_=$2; shift 2
 duration=${DURATION:-30}
@@ -20,10 +23,16 @@ stats=$(mktemp)
 args=()
 [ "$case_" = idle-nosound ] && args+=(/nosound)
 cd "$demo"
+pin=()
+if [ -n "${CORE:-}" ]; then
+  taskset -c "$CORE" nice -n 19 sh -c 'while :; do :; done' &
+  spinner=$!
+  pin=(taskset -c "$CORE")
+fi
 if [ "$case_" = intro ]; then
-  "$bin" --frame-stats "$@" 2>"$stats" &
+  "${pin[@]}" "$bin" --frame-stats "$@" 2>"$stats" &
 else
-  "$bin" --frame-stats "$@" "${args[@]}" 2>"$stats" &
+  "${pin[@]}" "$bin" --frame-stats "$@" "${args[@]}" 2>"$stats" &
 fi
 pid=$!
 wid=$(xdotool search --sync --pid $pid 2>/dev/null | head -1)
@@ -43,4 +52,5 @@ kill $pid 2>/dev/null; wait $pid 2>/dev/null
 frames=$(grep -E '(frames|renderer|audio): ' "$stats" | tr '\n' ' ')
 echo "$case_ cpu=${cpu}% rss=${rss}KB $frames"
 rm -f "$stats"
+[ -n "${spinner:-}" ] && kill "$spinner"
 [ -n "$own_x" ] && { kill $own_x; wait $own_x 2>/dev/null; sleep 0.5; }
