@@ -1,6 +1,6 @@
 // Where and how the window draws the picture: pure geometry, and the pixels
-// it should show computed on the CPU (the window does the same steps on the
-// GPU; the tests pin the result here).
+// it should show (a reference: drawing into its framebuffer the window makes
+// exactly these, see cpu_scaler.h; through a GPU it takes the same steps).
 #pragma once
 #include <optional>
 #include <string_view>
