@@ -117,7 +117,7 @@ const Option kOptions[] = {
      "a further folder of .CHR fonts (repeatable)",
      [](O& o, S v) { return o.machine.font_path.emplace_back(v), std::string(); }},
     {"--frame-stats", Kind::kFlag, "", 0, 0, kBoth, true,
-     "at the end, print the window's frame counts",
+     "at the end, print the window's frame counts, the time its sound took and what drew",
      [](O& o, S v) { return o.sdl.frame_stats = v != "no", std::string(); }},
     {"--help", Kind::kFlag, "", 0, 0, kBoth, false, "print this and exit",
      [](O& o, S) { return o.help = true, std::string(); }},

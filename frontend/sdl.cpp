@@ -60,8 +60,9 @@ std::optional<pc::kbd::Key> KeyOf(const SDL_Keysym& k) {
 
 constexpr std::int64_t kFrameMicros = 1000000 / 70;
 // How far the machine may run ahead of real time while nothing new is to be
-// shown: fewer, larger wake-ups (the sound it makes meanwhile waits in the
-// device's queue; pictures are shown at their own time).
+// shown: fewer, larger wake-ups. A picture is shown as soon as it is made,
+// so an answer to a key is never held back; a sound waits behind what is
+// queued (at most the device's head start plus this).
 constexpr std::int64_t kLeadMicros = 100000;
 
 // Ctrl+C and SIGTERM end the run through the host, so it closes like any
@@ -218,10 +219,9 @@ class SdlHost : public Frontend {
         start_ = SDL_GetPerformanceCounter() - now * SDL_GetPerformanceFrequency() / 1000000;
         ahead = 0;
       }
-      // A new picture is shown when real time reaches it, unless the
-      // machine is more than a frame behind (then it catches up first and
-      // shows the latest).
-      if (dirty_ && ahead <= 0 && ahead > -kFrameMicros) {
+      // A new picture is shown unless the machine is more than a frame
+      // behind real time (then it catches up first and shows the latest).
+      if (dirty_ && ahead > -kFrameMicros) {
         Present();  // may wait for the host's vertical blank
         continue;
       }
