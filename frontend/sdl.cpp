@@ -230,7 +230,9 @@ class SdlHost : public Frontend {
         return;
       }
       SDL_Event e;
-      int ms = static_cast<int>(std::min<std::int64_t>((ahead + 999) / 1000, 50));
+      // One wait for the whole lead (a signal or an event ends it early).
+      int ms =
+          static_cast<int>(std::min<std::int64_t>((ahead + 999) / 1000, kLeadMicros / 1000 + 20));
       drained = !SDL_WaitEventTimeout(&e, ms);
       if (!drained) Handle(e);
       if (g_signal) throw pc::HostStop{128 + g_signal};

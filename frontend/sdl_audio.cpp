@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <vector>
 #endif
 
@@ -34,42 +35,81 @@ class QuietStderr {
   int saved_;
 };
 
-}  // namespace
+// What the device holds ahead (1/12 s), so that it never runs dry between syncs.
+constexpr Uint32 kHeadStartBytes = SdlAudio::kRate / 12 * 4;
 
-std::unique_ptr<SdlAudio> SdlAudio::Open() {
+void TopUp(SDL_AudioDeviceID id) {
+  const Uint32 queued = SDL_GetQueuedAudioSize(id);
+  if (queued >= kHeadStartBytes) return;
+  static const std::vector<std::uint8_t> silence(kHeadStartBytes, 0);
+  SDL_QueueAudio(id, silence.data(), kHeadStartBytes - queued);
+}
+
+// A device of our format with the head start queued; 0 when there is none.
+SDL_AudioDeviceID OpenDevice() {
   QuietStderr quiet;
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return nullptr;
   SDL_AudioSpec want{}, have{};
-  want.freq = 44100;
+  want.freq = SdlAudio::kRate;
   want.format = AUDIO_S16SYS;
   want.channels = 2;
-  want.samples = 2048;
+  want.samples = 2048;  // a wake-up of the device's thread every 46 ms
   SDL_AudioDeviceID id = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-  if (!id) {
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    return nullptr;
+  if (!id) return 0;
+  TopUp(id);
+  SDL_PauseAudioDevice(id, 0);
+  return id;
+}
+
+}  // namespace
+
+std::unique_ptr<SdlAudio> SdlAudio::Open(std::size_t release_after) {
+  {
+    QuietStderr quiet;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return nullptr;
   }
   std::unique_ptr<SdlAudio> audio(new SdlAudio);
-  audio->device_ = id;
-  // A little head start so the device never runs dry between syncs.
-  std::vector<std::int16_t> silence(44100 / 12 * 2, 0);
-  SDL_QueueAudio(id, silence.data(), static_cast<Uint32>(silence.size() * 2));
-  SDL_PauseAudioDevice(id, 0);
+  audio->release_after_ = release_after;
+  if (!audio->Take()) return nullptr;  // the destructor ends the subsystem
   return audio;
 }
 
 SdlAudio::~SdlAudio() {
-  SDL_CloseAudioDevice(device_);
+  Release();
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
+bool SdlAudio::Take() {
+  device_ = OpenDevice();
+  return device_ != 0;
+}
+
+void SdlAudio::Release() {
+  if (device_) SDL_CloseAudioDevice(device_);
+  device_ = 0;
+}
+
 void SdlAudio::Queue(const std::int16_t* samples, std::size_t frames) {
+  const bool silent = std::all_of(samples, samples + 2 * frames, [](std::int16_t s) { return !s; });
+  if (silent) {
+    silent_frames_ += frames;
+    if (silent_frames_ > release_after_) {
+      // Silence no longer queued: once the device has played what it holds, let it go.
+      if (device_ && SDL_GetQueuedAudioSize(device_) == 0) Release();
+      return;
+    }
+  } else {
+    const bool resting = silent_frames_ > release_after_;
+    silent_frames_ = 0;
+    if (!device_ && !Take()) return;  // the device went away: silent
+    if (resting) TopUp(device_);      // the rest may have emptied the queue
+  }
+  if (!device_) return;
   // If real time fell far behind, drop audio rather than lag for ever.
-  if (SDL_GetQueuedAudioSize(device_) > 44100 * 4) SDL_ClearQueuedAudio(device_);
+  if (SDL_GetQueuedAudioSize(device_) > kRate * 4) SDL_ClearQueuedAudio(device_);
   SDL_QueueAudio(device_, samples, static_cast<Uint32>(frames * 4));
 }
 #else
-std::unique_ptr<SdlAudio> SdlAudio::Open() { return nullptr; }
+std::unique_ptr<SdlAudio> SdlAudio::Open(std::size_t) { return nullptr; }
 SdlAudio::~SdlAudio() = default;
 void SdlAudio::Queue(const std::int16_t*, std::size_t) {}
 #endif

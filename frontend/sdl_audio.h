@@ -1,5 +1,8 @@
 // The sound device through SDL's audio subsystem alone (no window needed):
-// 44100 Hz 16-bit stereo, fed from the machine's thread by queueing.
+// 44100 Hz 16-bit stereo, fed from the machine's thread by queueing. After a
+// while of nothing but silence the device is let go (its thread stops
+// waking, and the sound server may power the card down) and taken again
+// with the next sound.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -9,14 +12,26 @@ namespace frontend {
 
 class SdlAudio {
  public:
+  static constexpr std::size_t kRate = 44100;
   // Opens the default device; null when there is none (or no SDL).
-  static std::unique_ptr<SdlAudio> Open();
+  // `release_after` frames of silence let it go.
+  static std::unique_ptr<SdlAudio> Open(std::size_t release_after = 2 * kRate);
   ~SdlAudio();
+  SdlAudio(const SdlAudio&) = delete;
+  SdlAudio& operator=(const SdlAudio&) = delete;
+
   void Queue(const std::int16_t* samples, std::size_t frames);
+  // Whether the device is held now.
+  bool Holding() const { return device_ != 0; }
 
  private:
   SdlAudio() = default;
-  [[maybe_unused]] std::uint32_t device_ = 0;  // unused in a build without SDL
+  bool Take();
+  void Release();
+
+  std::uint32_t device_ = 0;
+  std::size_t release_after_ = 0;
+  std::size_t silent_frames_ = 0;  // since the last sound
 };
 
 }  // namespace frontend
