@@ -64,6 +64,8 @@ constexpr std::int64_t kFrameMicros = 1000000 / 70;
 // so an answer to a key is never held back; a sound waits behind what is
 // queued (at most the device's head start plus this).
 constexpr std::int64_t kLeadMicros = 100000;
+// The shortest wait in which a silent sound device is let go.
+constexpr int kRestMs = 50;
 
 // Ctrl+C and SIGTERM end the run through the host, so it closes like any
 // other end; SDL's own handlers would turn them into a window close (status 0).
@@ -233,6 +235,9 @@ class SdlHost : public Frontend {
       // One wait for the whole lead (a signal or an event ends it early).
       int ms =
           static_cast<int>(std::min<std::int64_t>((ahead + 999) / 1000, kLeadMicros / 1000 + 20));
+      // A wait this long hides letting a silent sound device go (closing
+      // waits for the device's thread, at most one of its 46 ms periods).
+      if (audio_ && ms >= kRestMs) audio_->Rest();
       drained = !SDL_WaitEventTimeout(&e, ms);
       if (!drained) Handle(e);
       if (g_signal) throw pc::HostStop{128 + g_signal};

@@ -92,11 +92,7 @@ void SdlAudio::Queue(const std::int16_t* samples, std::size_t frames) {
   const bool silent = std::all_of(samples, samples + 2 * frames, [](std::int16_t s) { return !s; });
   if (silent) {
     silent_frames_ += frames;
-    if (silent_frames_ > release_after_) {
-      // Silence no longer queued: once the device has played what it holds, let it go.
-      if (device_ && SDL_GetQueuedAudioSize(device_) == 0) Release();
-      return;
-    }
+    if (silent_frames_ > release_after_) return;  // no longer queued: the device drains
   } else {
     const bool resting = silent_frames_ > release_after_;
     silent_frames_ = 0;
@@ -108,10 +104,16 @@ void SdlAudio::Queue(const std::int16_t* samples, std::size_t frames) {
   if (SDL_GetQueuedAudioSize(device_) > kRate * 4) SDL_ClearQueuedAudio(device_);
   SDL_QueueAudio(device_, samples, static_cast<Uint32>(frames * 4));
 }
+
+void SdlAudio::Rest() {
+  // Closing waits for the device's thread, so only once it has nothing left to play.
+  if (device_ && silent_frames_ > release_after_ && SDL_GetQueuedAudioSize(device_) == 0) Release();
+}
 #else
 std::unique_ptr<SdlAudio> SdlAudio::Open(std::size_t) { return nullptr; }
 SdlAudio::~SdlAudio() = default;
 void SdlAudio::Queue(const std::int16_t*, std::size_t) {}
+void SdlAudio::Rest() {}
 #endif
 
 }  // namespace frontend

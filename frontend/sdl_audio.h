@@ -1,8 +1,8 @@
 // The sound device through SDL's audio subsystem alone (no window needed):
 // 44100 Hz 16-bit stereo, fed from the machine's thread by queueing. After a
-// while of nothing but silence the device is let go (its thread stops
-// waking, and the sound server may power the card down) and taken again
-// with the next sound.
+// while of nothing but silence the device can be let go (its thread stops
+// waking, and the sound server may power the card down); the next sound
+// takes it again.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -20,7 +20,12 @@ class SdlAudio {
   SdlAudio(const SdlAudio&) = delete;
   SdlAudio& operator=(const SdlAudio&) = delete;
 
+  // Silence beyond `release_after` frames is not queued.
   void Queue(const std::int16_t* samples, std::size_t frames);
+  // Lets the device go if the silence is long and all of it has played.
+  // Closing waits for the device's thread, so a host calls this when a
+  // moment's delay shows nowhere (its picture has been still for a while).
+  void Rest();
   // Whether the device is held now.
   bool Holding() const { return device_ != 0; }
 

@@ -22,6 +22,7 @@ TEST(SdlAudio, LetsTheDeviceGoInSilenceAndTakesItAgainForSound) {
   auto feed = [&](const std::vector<std::int16_t>& what, int ticks) {
     for (int i = 0; i < ticks; ++i) {
       audio->Queue(what.data(), kTick);
+      audio->Rest();
       SDL_Delay(10);
     }
   };
