@@ -95,13 +95,13 @@ void CpuScaler::ScaleRow(const pc::video::PixelImage& src, int row) {
          reinterpret_cast<const std::uint8_t*>(right_.data()), weights_.data(), w * 4);
 }
 
-void CpuScaler::OutputRow(int y, const PixelTarget& out) const {
+void CpuScaler::OutputRow(int y, const pc::video::PixelImage& src, const PixelTarget& out) const {
   const int w = plan_.dst.w, n = w * 4;
   std::uint8_t* to = RowBytes(out, plan_.dst.y + y) + static_cast<std::size_t>(plan_.dst.x) * 4;
   const Tap& t = ty_[y];
   auto row8 = [&](int r) {
-    return reinterpret_cast<const std::uint8_t*>((columns_identity_ ? src_pixels_ : wide_.data()) +
-                                                 static_cast<std::size_t>(r) * w);
+    return reinterpret_cast<const std::uint8_t*>(
+        (columns_identity_ ? src.pixels.data() : wide_.data()) + static_cast<std::size_t>(r) * w);
   };
   if (!t.weight) {
     std::memcpy(to, row8(t.a), static_cast<std::size_t>(n));
@@ -121,7 +121,6 @@ RowSpan CpuScaler::Draw(const pc::video::PixelImage& src, RowSpan changed, Scali
                     out.pixels != target_.pixels || out.width != target_.width ||
                     out.height != target_.height || out.pitch != target_.pitch;
   if (full) Prepare(src, scaling, out);
-  src_pixels_ = src.pixels.data();
   if (src_w_ <= 0 || src_h_ <= 0 || plan_.dst.w <= 0 || plan_.dst.h <= 0)
     return full ? RowSpan{0, out.height - 1} : RowSpan{1, 0};
   if (full) changed = {0, src_h_ - 1};
@@ -133,7 +132,7 @@ RowSpan CpuScaler::Draw(const pc::video::PixelImage& src, RowSpan changed, Scali
   RowSpan written{INT_MAX, -1};
   for (int y = 0; y < plan_.dst.h; ++y) {
     if (!hit(ty_[y].a) && !hit(ty_[y].b)) continue;
-    OutputRow(y, out);
+    OutputRow(y, src, out);
     written.first = std::min(written.first, plan_.dst.y + y);
     written.last = std::max(written.last, plan_.dst.y + y);
   }

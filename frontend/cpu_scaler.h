@@ -35,7 +35,7 @@ class CpuScaler {
  private:
   void Prepare(const pc::video::PixelImage& src, Scaling scaling, const PixelTarget& out);
   void ScaleRow(const pc::video::PixelImage& src, int row);
-  void OutputRow(int y, const PixelTarget& out) const;
+  void OutputRow(int y, const pc::video::PixelImage& src, const PixelTarget& out) const;
 
   bool valid_ = false;
   int src_w_ = 0, src_h_ = 0;
@@ -49,9 +49,8 @@ class CpuScaler {
   // their 16-bit sums before the rounding, which the row blend needs.
   std::vector<std::uint32_t> wide_;
   std::vector<std::uint16_t> wide16_;
-  std::vector<std::uint32_t> left_, right_;    // a row's two samples per column
-  std::vector<std::uint16_t> weights_;         // the column weights, once per byte
-  const std::uint32_t* src_pixels_ = nullptr;  // the picture of the current Draw
+  std::vector<std::uint32_t> left_, right_;  // a row's two samples per column
+  std::vector<std::uint16_t> weights_;       // the column weights, once per byte
 };
 
 }  // namespace frontend

@@ -77,14 +77,12 @@ class FramebufferCanvas : public WindowCanvas {
     // among them) is converted row by row.
     const Uint32 format = s->format->format;
     const bool direct = format == SDL_PIXELFORMAT_RGB888;
-    PixelTarget target{static_cast<std::uint32_t*>(s->pixels), s->w, s->h,
-                       static_cast<std::size_t>(s->pitch)};
-    if (!direct) {
-      staging_.resize(static_cast<std::size_t>(s->w) * s->h);
-      target = {staging_.data(), s->w, s->h, static_cast<std::size_t>(s->w) * 4};
-    }
     if (SDL_MUSTLOCK(s) && SDL_LockSurface(s) != 0) return;
-    if (direct) target.pixels = static_cast<std::uint32_t*>(s->pixels);
+    if (!direct) staging_.resize(static_cast<std::size_t>(s->w) * s->h);
+    const PixelTarget target =
+        direct ? PixelTarget{static_cast<std::uint32_t*>(s->pixels), s->w, s->h,
+                             static_cast<std::size_t>(s->pitch)}
+               : PixelTarget{staging_.data(), s->w, s->h, static_cast<std::size_t>(s->w) * 4};
     const RowSpan rows = scaler_.Draw(picture, changed, scaling, target);
     if (!direct && AnyRows(rows))
       SDL_ConvertPixels(s->w, rows.last - rows.first + 1, SDL_PIXELFORMAT_RGB888,
