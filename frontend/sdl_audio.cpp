@@ -92,9 +92,9 @@ void SdlAudio::Queue(const std::int16_t* samples, std::size_t frames) {
   const bool silent = std::all_of(samples, samples + 2 * frames, [](std::int16_t s) { return !s; });
   if (silent) {
     silent_frames_ += frames;
-    if (silent_frames_ > release_after_) return;  // no longer queued: the device drains
+    if (Resting()) return;  // no longer queued: the device drains
   } else {
-    const bool resting = silent_frames_ > release_after_;
+    const bool resting = Resting();
     silent_frames_ = 0;
     if (!device_ && !Take()) return;  // the device went away: silent
     if (resting) TopUp(device_);      // the rest may have emptied the queue
@@ -107,7 +107,7 @@ void SdlAudio::Queue(const std::int16_t* samples, std::size_t frames) {
 
 void SdlAudio::Rest() {
   // Closing waits for the device's thread, so only once it has nothing left to play.
-  if (device_ && silent_frames_ > release_after_ && SDL_GetQueuedAudioSize(device_) == 0) Release();
+  if (device_ && Resting() && SDL_GetQueuedAudioSize(device_) == 0) Release();
 }
 #else
 std::unique_ptr<SdlAudio> SdlAudio::Open(std::size_t) { return nullptr; }

@@ -33,6 +33,8 @@ class SdlAudio {
   SdlAudio() = default;
   bool Take();
   void Release();
+  // The silence has lasted long enough to stop queueing it.
+  bool Resting() const { return silent_frames_ > release_after_; }
 
   std::uint32_t device_ = 0;
   std::size_t release_after_ = 0;
