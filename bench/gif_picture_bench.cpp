@@ -15,9 +15,9 @@
 #include "gif/picture_test_support.h"
 #include "gif/picture_view.h"
 #include "pc/config.h"
-#include "pc/dos.h"
+#include "pc/dos/dos.h"
 #include "pc/testing.h"
-#include "pc/video.h"
+#include "pc/video/video.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "pc/archive_fixtures.h"
 #include "pc/config.h"
-#include "pc/dos.h"
+#include "pc/dos/archive_fixtures.h"
+#include "pc/dos/dos.h"
 
 namespace fs = std::filesystem;
 

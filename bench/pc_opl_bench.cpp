@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "pc/opl_core.h"
-#include "pc/opl_synth.h"
+#include "pc/sound/opl_core.h"
+#include "pc/sound/opl_synth.h"
 
 namespace {
 

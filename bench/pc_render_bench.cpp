@@ -4,7 +4,7 @@
 
 #include <random>
 
-#include "pc/render.h"
+#include "pc/video/render.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "pc/config.h"
-#include "pc/dos.h"
+#include "pc/dos/dos.h"
 #include "shell/browser.h"
 #include "shell/file_list.h"
 

@@ -44,18 +44,24 @@ function(qb_fuzz name)
   target_link_libraries(${name} PRIVATE ${F_LIBS})
 endfunction()
 
-# qb_module(NAME DIR LIBS...) - the folder's library from every *.cpp that is
-# not a test (*_test.cpp), a program entry (main*.cpp) or a loadable module
-# (*_plugin.cpp, see qb_loadable), plus one test executable NAME_tests from
-# its *_test.cpp files.
+# qb_module(NAME [SUBDIRS dirs...] LIBS...) - the folder's library from every
+# *.cpp (in the folder and the listed subfolders) that is not a test
+# (*_test.cpp), a program entry (main*.cpp) or a loadable module (*_plugin.cpp,
+# see qb_loadable), plus one test executable NAME_tests from its *_test.cpp
+# files.
 function(qb_module name)
-  cmake_parse_arguments(M "" "" "LIBS;TEST_LIBS;EXTRA_SOURCES" ${ARGN})
-  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  cmake_parse_arguments(M "" "" "LIBS;TEST_LIBS;EXTRA_SOURCES;SUBDIRS" ${ARGN})
+  set(globs ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  foreach(sub ${M_SUBDIRS})
+    list(APPEND globs ${CMAKE_CURRENT_SOURCE_DIR}/${sub}/*.cpp)
+  endforeach()
+  file(GLOB srcs CONFIGURE_DEPENDS ${globs})
   list(FILTER srcs EXCLUDE REGEX "(_test|/main|_plugin)\\.cpp$")
   add_library(qb_${name} STATIC ${srcs} ${M_EXTRA_SOURCES})
   target_include_directories(qb_${name} PUBLIC ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}/generated)
   target_link_libraries(qb_${name} PUBLIC ${M_LIBS})
-  file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
+  list(TRANSFORM globs REPLACE "\\*\\.cpp$" "*_test.cpp" OUTPUT_VARIABLE test_globs)
+  file(GLOB tests CONFIGURE_DEPENDS ${test_globs})
   if(tests)
     qb_test(${name}_tests SOURCES ${tests} LIBS qb_${name} ${M_TEST_LIBS})
   endif()

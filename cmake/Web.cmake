@@ -30,7 +30,7 @@ endif()
 # The modules' sources, by the rule qb_module uses.
 set(srcs)
 foreach(dir ${modules})
-  file(GLOB s CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${dir}/*.cpp)
+  file(GLOB_RECURSE s CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${dir}/*.cpp)
   list(FILTER s EXCLUDE REGEX "(_test|/main|_fixtures|/testing)\\.cpp$")
   list(APPEND srcs ${s})
 endforeach()

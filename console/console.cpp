@@ -4,9 +4,9 @@
 #include <algorithm>
 
 #include "pc/keyboard.h"
-#include "pc/speaker.h"
+#include "pc/sound/speaker.h"
 #include "pc/timer.h"
-#include "pc/video.h"
+#include "pc/video/video.h"
 
 namespace console {
 namespace {

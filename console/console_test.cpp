@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "pc/testing.h"
-#include "pc/video.h"
+#include "pc/video/video.h"
 
 namespace {
 

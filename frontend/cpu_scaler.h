@@ -11,7 +11,7 @@
 
 #include "frontend/renderer_choice.h"
 #include "frontend/scaling.h"
-#include "pc/render.h"
+#include "pc/video/render.h"
 
 namespace frontend {
 

@@ -11,7 +11,7 @@
 #include <memory>
 #include <string>
 
-#include "pc/render.h"
+#include "pc/video/render.h"
 
 namespace frontend {
 

@@ -14,7 +14,7 @@ std::string VersionText(const char* program_name) {
   const char* openmpt = openmpt_get_string("library_version");
   text += std::string("libopenmpt ") + (openmpt ? openmpt : "?") + "\n";
   openmpt_free_string(openmpt);
-  // The OPL2 device synthesises through AdPlug's emulators (pc/opl_core.h).
+  // The OPL2 device synthesises through AdPlug's emulators (pc/sound/opl_core.h).
   text +=
       "OPL: Nuked OPL3 (--opl=nuked, the default), Woody, Ken Silverman's and Satoh's "
       "emulators from AdPlug " ADPLUG_VERSION "\n";

@@ -9,7 +9,7 @@
 #include "intro/intro.h"
 #include "pc/host.h"
 #include "pc/keyboard.h"
-#include "pc/video.h"
+#include "pc/video/video.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "pc/archive.h"
-#include "pc/archive_fixtures.h"
+#include "pc/dos/archive.h"
+#include "pc/dos/archive_fixtures.h"
 
 namespace {
 

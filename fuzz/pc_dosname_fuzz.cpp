@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "pc/config.h"
-#include "pc/dos.h"
-#include "pc/dos_names.h"
+#include "pc/dos/dos.h"
+#include "pc/dos/names.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   namespace names = pc::dos::names;

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "pc/video.h"
+#include "pc/video/video.h"
 
 namespace fuzz {
 

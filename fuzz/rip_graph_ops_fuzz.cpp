@@ -9,7 +9,7 @@
 
 #include "fuzz/plane_guard.h"
 #include "pc/host.h"
-#include "pc/video.h"
+#include "pc/video/video.h"
 #include "rip/graph.h"
 
 namespace {

@@ -10,7 +10,7 @@
 
 #include "fuzz/plane_guard.h"
 #include "pc/host.h"
-#include "pc/video.h"
+#include "pc/video/video.h"
 #include "rip/graph.h"
 #include "rip/rip_commands.h"
 #include "rip/rip_view.h"

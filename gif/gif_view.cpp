@@ -6,11 +6,11 @@
 #include "console/console.h"
 #include "gif/gif_decoder.h"
 #include "gif/picture_view.h"
-#include "pc/dos.h"
+#include "pc/dos/dos.h"
 #include "pc/host.h"
 #include "pc/ports.h"
-#include "pc/vesa.h"
-#include "pc/video.h"
+#include "pc/video/vesa.h"
+#include "pc/video/video.h"
 #include "sound/hsc.h"
 
 namespace gif {

@@ -4,12 +4,12 @@
 #include <vector>
 
 #include "console/console.h"
-#include "pc/dos.h"
+#include "pc/dos/dos.h"
 #include "pc/host.h"
 #include "pc/keyboard.h"
 #include "pc/ports.h"
-#include "pc/vesa.h"
-#include "pc/video.h"
+#include "pc/video/vesa.h"
+#include "pc/video/video.h"
 #include "sound/hsc.h"
 
 namespace gif {

@@ -8,11 +8,11 @@
 #include "console/console.h"
 #include "gif/picture_test_support.h"
 #include "pc/config.h"
-#include "pc/dos.h"
-#include "pc/speaker.h"
+#include "pc/dos/dos.h"
+#include "pc/sound/speaker.h"
 #include "pc/testing.h"
-#include "pc/vesa.h"
-#include "pc/video.h"
+#include "pc/video/vesa.h"
+#include "pc/video/video.h"
 
 namespace gif {
 namespace {

@@ -7,10 +7,10 @@
 #include <string>
 
 #include "console/console.h"
-#include "pc/dos.h"
+#include "pc/dos/dos.h"
 #include "pc/host.h"
 #include "pc/ports.h"
-#include "pc/video.h"
+#include "pc/video/video.h"
 
 namespace intro {
 namespace {

@@ -15,7 +15,7 @@
 #include "pc/host.h"
 #include "pc/keyboard.h"
 #include "pc/testing.h"
-#include "pc/video.h"
+#include "pc/video/video.h"
 
 namespace {
 

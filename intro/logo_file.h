@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "pc/dos_reader.h"
+#include "pc/dos/reader.h"
 
 namespace intro {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "intro/intro.h"
-#include "pc/video.h"
+#include "pc/video/video.h"
 
 namespace intro {
 

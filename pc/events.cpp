@@ -3,16 +3,16 @@
 #include <algorithm>
 #include <vector>
 
-#include "pc/audio.h"
 #include "pc/config.h"
-#include "pc/dos.h"
+#include "pc/dos/dos.h"
 #include "pc/host.h"
 #include "pc/keyboard.h"
-#include "pc/opl.h"
-#include "pc/soundblaster.h"
-#include "pc/speaker.h"
+#include "pc/sound/mixer.h"
+#include "pc/sound/opl.h"
+#include "pc/sound/soundblaster.h"
+#include "pc/sound/speaker.h"
 #include "pc/timer.h"
-#include "pc/video.h"
+#include "pc/video/video.h"
 
 namespace pc {
 

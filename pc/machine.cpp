@@ -1,13 +1,13 @@
 // The frontends' facade over the devices and the event loop.
 #include "pc/machine.h"
 
-#include "pc/audio.h"
-#include "pc/dos.h"
-#include "pc/opl.h"
+#include "pc/dos/dos.h"
+#include "pc/sound/mixer.h"
+#include "pc/sound/opl.h"
 #include "pc/timer.h"
-#include "pc/vesa.h"
-#include "pc/vga_planar.h"
-#include "pc/video.h"
+#include "pc/video/vesa.h"
+#include "pc/video/vga_planar.h"
+#include "pc/video/video.h"
 
 namespace pc {
 namespace {

@@ -33,7 +33,7 @@
 #include "pc/config.h"
 #include "pc/host.h"
 #include "pc/keyboard.h"
-#include "pc/render.h"
+#include "pc/video/render.h"
 
 namespace pc {
 

@@ -5,10 +5,10 @@
 #include "pc/keyboard.h"
 #include "pc/machine.h"
 #include "pc/ports.h"
-#include "pc/soundblaster.h"
-#include "pc/speaker.h"
+#include "pc/sound/soundblaster.h"
+#include "pc/sound/speaker.h"
 #include "pc/timer.h"
-#include "pc/video.h"
+#include "pc/video/video.h"
 
 namespace {
 

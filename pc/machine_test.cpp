@@ -2,12 +2,12 @@
 // and the DAC and CRT controller as guest code sees them through ports.
 #include <gtest/gtest.h>
 
-#include "pc/fonts.h"
 #include "pc/ports.h"
-#include "pc/speaker.h"
+#include "pc/sound/speaker.h"
 #include "pc/testing.h"
 #include "pc/timer.h"
-#include "pc/video.h"
+#include "pc/video/fonts.h"
+#include "pc/video/video.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <fstream>
 
 #include "pc/config.h"
-#include "pc/dos.h"
+#include "pc/dos/dos.h"
 #include "pc/host.h"
-#include "pc/video.h"
+#include "pc/video/video.h"
 #include "rip/graph.h"
 #include "rip/graph_internal.h"
 

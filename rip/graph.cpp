@@ -5,9 +5,9 @@
 #include <cstring>
 
 #include "pc/config.h"
-#include "pc/dos.h"
+#include "pc/dos/dos.h"
 #include "pc/ports.h"
-#include "pc/video.h"
+#include "pc/video/video.h"
 #include "rip/graph_internal.h"
 
 namespace graph {

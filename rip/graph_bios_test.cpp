@@ -7,10 +7,10 @@
 
 #include "console/console.h"
 #include "pc/config.h"
-#include "pc/fonts.h"
 #include "pc/host.h"
 #include "pc/ports.h"
-#include "pc/video.h"
+#include "pc/video/fonts.h"
+#include "pc/video/video.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "pc/video.h"
+#include "pc/video/video.h"
 #include "rip/chr.h"
 #include "rip/graph.h"
 

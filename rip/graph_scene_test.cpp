@@ -11,7 +11,7 @@
 
 #include "pc/config.h"
 #include "pc/host.h"
-#include "pc/video.h"
+#include "pc/video/video.h"
 #include "rip/graph.h"
 #include "rip/graph_internal.h"
 

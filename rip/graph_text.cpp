@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "pc/config.h"
-#include "pc/dos.h"
-#include "pc/fonts.h"
+#include "pc/dos/dos.h"
+#include "pc/video/fonts.h"
 #include "rip/graph_internal.h"
 
 namespace graph::fontdata {

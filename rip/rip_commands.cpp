@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "pc/config.h"
-#include "pc/dos.h"
+#include "pc/dos/dos.h"
 #include "rip/graph.h"
 #include "rip/rip_button.h"
 #include "rip/rip_io.h"

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "console/console.h"
-#include "pc/dos.h"
-#include "pc/dos_reader.h"
+#include "pc/dos/dos.h"
+#include "pc/dos/reader.h"
 #include "pc/host.h"
 
 namespace rip {

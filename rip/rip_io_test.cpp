@@ -6,9 +6,9 @@
 #include <string>
 
 #include "console/console.h"
-#include "pc/dos.h"
+#include "pc/dos/dos.h"
 #include "pc/testing.h"
-#include "pc/video.h"
+#include "pc/video/video.h"
 
 namespace rip {
 namespace {

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "pc/fonts.h"
+#include "pc/video/fonts.h"
 #include "rip/graph.h"
 #include "rip/graph_internal.h"
 

@@ -3,7 +3,7 @@
 #include "console/console.h"
 #include "pc/config.h"
 #include "pc/host.h"
-#include "pc/video.h"
+#include "pc/video/video.h"
 #include "rip/graph.h"
 #include "rip/rip_button.h"
 #include "rip/rip_commands.h"

@@ -6,10 +6,10 @@
 #include <string>
 
 #include "console/console.h"
-#include "pc/dos.h"
+#include "pc/dos/dos.h"
 #include "pc/keyboard.h"
 #include "pc/ports.h"
-#include "pc/video.h"
+#include "pc/video/video.h"
 #include "shell/file_list.h"
 #include "shell/open_entry.h"
 #include "shell/screens.h"

@@ -10,7 +10,7 @@
 
 #include "console/console.h"
 #include "pc/testing.h"
-#include "pc/video.h"
+#include "pc/video/video.h"
 #include "shell/file_list.h"
 #include "shell/main_flow.h"
 #include "shell/screens.h"

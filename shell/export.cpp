@@ -7,7 +7,7 @@
 #include "console/console.h"
 #include "gif/picture_view.h"
 #include "pc/config.h"
-#include "pc/dos.h"
+#include "pc/dos/dos.h"
 #include "pc/host.h"
 #include "shell/shell.h"
 #include "textview/art_screen.h"

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <span>
 
-#include "pc/render.h"
+#include "pc/video/render.h"
 #include "shell/open_entry.h"
 
 namespace shell {

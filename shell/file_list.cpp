@@ -9,7 +9,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "pc/dos.h"
+#include "pc/dos/dos.h"
 #include "pc/host.h"
 #include "shell/browser.h"
 #include "shell/shell.h"

@@ -12,7 +12,7 @@
 
 #include "gif/picture_test_support.h"
 #include "pc/config.h"
-#include "pc/dos.h"
+#include "pc/dos/dos.h"
 #include "shell/browser.h"
 #include "shell/main_flow.h"
 #include "sound/tracker_fixtures.h"

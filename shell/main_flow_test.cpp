@@ -7,9 +7,9 @@
 #include <filesystem>
 
 #include "pc/config.h"
-#include "pc/dos.h"
+#include "pc/dos/dos.h"
 #include "pc/testing.h"
-#include "pc/video.h"
+#include "pc/video/video.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 #include "console/console.h"
 #include "pc/config.h"
-#include "pc/dos.h"
+#include "pc/dos/dos.h"
 #include "pc/testing.h"
 #include "shell/browser.h"
 #include "shell/main_flow.h"

@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "pc/config.h"
-#include "pc/dos.h"
-#include "pc/soundblaster.h"
+#include "pc/dos/dos.h"
+#include "pc/sound/soundblaster.h"
 #include "pc/testing.h"
 #include "sound/mod_player.h"
 

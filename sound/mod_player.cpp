@@ -10,12 +10,12 @@
 #include <ostream>
 #include <vector>
 
-#include "pc/audio.h"
 #include "pc/config.h"
-#include "pc/dos.h"
+#include "pc/dos/dos.h"
 #include "pc/ports.h"
-#include "pc/soundblaster.h"
-#include "pc/speaker.h"
+#include "pc/sound/mixer.h"
+#include "pc/sound/soundblaster.h"
+#include "pc/sound/speaker.h"
 #include "sound/mod_layout.h"
 #include "sound/module_formats.h"
 

@@ -5,11 +5,11 @@
 #include <cstring>
 #include <string>
 
-#include "pc/audio.h"
 #include "pc/config.h"
-#include "pc/dos.h"
-#include "pc/soundblaster.h"
-#include "pc/speaker.h"
+#include "pc/dos/dos.h"
+#include "pc/sound/mixer.h"
+#include "pc/sound/soundblaster.h"
+#include "pc/sound/speaker.h"
 #include "pc/timer.h"
 #include "sound/mod_fixtures.h"
 

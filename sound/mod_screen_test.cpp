@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "console/console.h"
-#include "pc/audio.h"
 #include "pc/config.h"
-#include "pc/soundblaster.h"
+#include "pc/sound/mixer.h"
+#include "pc/sound/soundblaster.h"
 #include "pc/timer.h"
-#include "pc/video.h"
+#include "pc/video/video.h"
 #include "sound/hsc.h"
 #include "sound/mod_fixtures.h"
 #include "sound/mod_player.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "pc/ports.h"
-#include "pc/video.h"
+#include "pc/video/video.h"
 #include "textview/feed_byte.h"
 #include "textview/layout.h"
 #include "textview/virtual_screen.h"

@@ -4,7 +4,7 @@
 
 #include "console/console.h"
 #include "pc/ports.h"
-#include "pc/vga.h"
+#include "pc/video/vga.h"
 
 namespace textview {
 namespace {

@@ -9,8 +9,8 @@
 #include "console/console.h"
 #include "pc/clock.h"
 #include "pc/host.h"
-#include "pc/speaker.h"
-#include "pc/video.h"
+#include "pc/sound/speaker.h"
+#include "pc/video/video.h"
 
 namespace textview {
 namespace {

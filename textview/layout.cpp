@@ -4,7 +4,7 @@
 #include <cctype>
 
 #include "pc/ports.h"
-#include "pc/vga.h"
+#include "pc/video/vga.h"
 #include "textview/feed_byte.h"
 #include "textview/virtual_screen.h"
 

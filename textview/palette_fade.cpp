@@ -2,7 +2,7 @@
 
 #include "console/console.h"
 #include "pc/ports.h"
-#include "pc/vga.h"
+#include "pc/video/vga.h"
 #include "sound/hsc.h"
 
 namespace palette {

@@ -6,12 +6,12 @@
 #include <vector>
 
 #include "console/console.h"
-#include "pc/dos.h"
-#include "pc/dos_reader.h"
+#include "pc/dos/dos.h"
+#include "pc/dos/reader.h"
 #include "pc/host.h"
 #include "pc/keyboard.h"
 #include "pc/ports.h"
-#include "pc/video.h"
+#include "pc/video/video.h"
 #include "sound/hsc.h"
 #include "textview/art.h"
 #include "textview/art_screen.h"

@@ -13,10 +13,10 @@
 #include "console/console.h"
 #include "pc/clock.h"
 #include "pc/config.h"
-#include "pc/dos.h"
+#include "pc/dos/dos.h"
 #include "pc/host.h"
 #include "pc/keyboard.h"
-#include "pc/video.h"
+#include "pc/video/video.h"
 #include "textview/feed_byte.h"
 #include "textview/virtual_screen.h"
 

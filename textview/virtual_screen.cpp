@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "pc/video.h"
+#include "pc/video/video.h"
 
 namespace textview {
 namespace {

@@ -10,7 +10,7 @@
 
 #include "pc/host.h"
 #include "pc/machine.h"
-#include "pc/render.h"
+#include "pc/video/render.h"
 
 namespace frontend::web {
 

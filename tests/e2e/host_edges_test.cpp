@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "e2e.h"
-#include "pc/archive.h"
-#include "pc/archive_fixtures.h"
+#include "pc/dos/archive.h"
+#include "pc/dos/archive_fixtures.h"
 
 namespace {
 
