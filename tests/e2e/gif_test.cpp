@@ -10,10 +10,10 @@
 
 namespace {
 
-using gif::test::MakePicture;
-using gif::test::Picture;
+using gif::test_support::MakePicture;
+using gif::test_support::Picture;
 
-std::string AsString(const gif::test::Bytes& b) { return std::string(b.begin(), b.end()); }
+std::string AsString(const gif::test_support::Bytes& b) { return std::string(b.begin(), b.end()); }
 
 unsigned Photo(unsigned x, unsigned y) {
   return x / 3 + y / 5 + ((x * y) >> 9) + (x * 7 + y * 13) % 3;
@@ -33,7 +33,7 @@ TEST(GifViewer, ShowsThePictureUntilEsc) {
   e2e::Scratch pack, out;
   Picture p = MakePicture(640, 480, 256, Photo);
   p.interlaced = true;
-  pack.Write("PHOTO.GIF", AsString(gif::test::WriteGif(p)));
+  pack.Write("PHOTO.GIF", AsString(gif::test_support::WriteGif(p)));
   const std::string script = OpenLastEntry(out) +
                              "key a\nkey Left\nwait 500\n"
                              "dump-state " +
@@ -78,7 +78,7 @@ TEST(GifViewer, WithoutVesaTheProgramEndsWithStatus1) {
   Picture p = MakePicture(64, 64, 16, Photo);
   p.global_bits = 8;
   p.local_bits = 4;
-  pack.Write("SMALL.GIF", AsString(gif::test::WriteGif(p)));
+  pack.Write("SMALL.GIF", AsString(gif::test_support::WriteGif(p)));
   const std::string script =
       "wait 2500\nkey End\nwait 300\nkey Enter\nwait-exit 5000\n"
       "dump-text " +

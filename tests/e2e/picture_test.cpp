@@ -24,7 +24,7 @@ std::uint32_t Colour(std::uint32_t x, std::uint32_t y) {
 
 TEST(PictureViewer, TallPngFromTheListScrollsAndDumps) {
   e2e::Scratch pack, out;
-  pack.Write("TALL.PNG", AsString(gif::test::RgbPng(640, 1000, Colour)));
+  pack.Write("TALL.PNG", AsString(gif::test_support::RgbPng(640, 1000, Colour)));
   const std::string script = "wait 2500\ndump-text " + (out / "list.bin").string() +
                              "\nkey End\nwait 300\nkey Enter\nwait 2000\nkey End\nwait 4000\n"
                              "dump-state " +
@@ -62,7 +62,7 @@ TEST(PictureViewer, TallPngFromTheListScrollsAndDumps) {
 
 TEST(TrackerModule, FromTheListPlaysOnTheModScreen) {
   e2e::Scratch pack, out;
-  pack.Write("TUNE.XM", AsString(sound::fixtures::Xm("listed tune")));
+  pack.Write("TUNE.XM", AsString(sound::test_support::Xm("listed tune")));
   const std::string script = "wait 2500\ndump-text " + (out / "list.bin").string() +
                              "\nkey End\nwait 300\nkey Enter\nwait 4000\ndump-text " +
                              (out / "screen.bin").string() +
