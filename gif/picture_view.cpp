@@ -5,9 +5,9 @@
 
 #include "console/console.h"
 #include "pc/dos/dos.h"
-#include "pc/host.h"
 #include "pc/keyboard.h"
 #include "pc/ports.h"
+#include "pc/program.h"
 #include "pc/video/vesa.h"
 #include "pc/video/video.h"
 #include "sound/hsc.h"

@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "pc/config.h"
-#include "pc/host.h"
 #include "pc/keyboard.h"
 #include "pc/machine_test_support.h"
+#include "pc/program.h"
 #include "pc/video/video.h"
 
 namespace {

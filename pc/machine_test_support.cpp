@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "pc/config.h"
+#include "pc/program.h"
 
 namespace pc::test_support {
 

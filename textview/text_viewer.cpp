@@ -8,7 +8,6 @@
 #include "console/console.h"
 #include "pc/dos/dos.h"
 #include "pc/dos/reader.h"
-#include "pc/host.h"
 #include "pc/keyboard.h"
 #include "pc/ports.h"
 #include "pc/video/video.h"

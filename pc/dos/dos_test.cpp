@@ -19,7 +19,7 @@
 #include "pc/dos/archive.h"
 #include "pc/dos/archive_test_support.h"
 #include "pc/dos/names.h"
-#include "pc/host.h"
+#include "pc/program.h"
 
 namespace fs = std::filesystem;
 using ::testing::ElementsAre;

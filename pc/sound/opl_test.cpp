@@ -12,6 +12,7 @@
 #include "pc/config.h"
 #include "pc/machine_test_support.h"
 #include "pc/ports.h"
+#include "pc/program.h"
 #include "pc/sound/mixer.h"
 #include "pc/timer.h"
 
