@@ -17,8 +17,8 @@
 
 #include "pc/config.h"
 #include "pc/dos/dos.h"
+#include "pc/machine_test_support.h"
 #include "pc/sound/soundblaster.h"
-#include "pc/testing.h"
 #include "sound/mod_player.h"
 
 namespace sound::fixtures {

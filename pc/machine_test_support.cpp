@@ -1,4 +1,4 @@
-#include "pc/testing.h"
+#include "pc/machine_test_support.h"
 
 #include <unistd.h>
 

@@ -1,4 +1,4 @@
-#include "pc/dos/archive_fixtures.h"
+#include "pc/dos/archive_test_support.h"
 
 #include <archive.h>
 #include <archive_entry.h>
