@@ -9,17 +9,17 @@
 #include <string>
 #include <string_view>
 
-#include "frontend/exit_codes.h"
-#include "frontend/export.h"
-#include "frontend/files.h"
-#include "frontend/headless.h"
-#include "frontend/options.h"
-#include "frontend/recorder.h"
-#include "frontend/sdl.h"
-#include "frontend/start_path.h"
-#include "frontend/stop_signals.h"
-#include "frontend/terminal.h"
-#include "frontend/version.h"
+#include "frontend/base/stop_signals.h"
+#include "frontend/capture/files.h"
+#include "frontend/capture/recorder.h"
+#include "frontend/cli/exit_codes.h"
+#include "frontend/cli/options.h"
+#include "frontend/cli/start_path.h"
+#include "frontend/cli/version.h"
+#include "frontend/headless/picture_export.h"
+#include "frontend/headless/script_runner.h"
+#include "frontend/terminal/terminal.h"
+#include "frontend/window/sdl_window.h"
 #include "pc/host.h"
 #include "pc/machine.h"
 
