@@ -10,10 +10,12 @@
 #include <string_view>
 
 #include "frontend/base/stop_signals.h"
-#include "frontend/capture/files.h"
+#include "frontend/capture/opl_log_file.h"
 #include "frontend/capture/recorder.h"
+#include "frontend/capture/wav_file.h"
 #include "frontend/cli/exit_codes.h"
 #include "frontend/cli/options.h"
+#include "frontend/cli/small_file.h"
 #include "frontend/cli/start_path.h"
 #include "frontend/cli/version.h"
 #include "frontend/headless/picture_export.h"

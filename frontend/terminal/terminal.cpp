@@ -15,7 +15,7 @@
 
 #include "frontend/audio/sdl_audio.h"
 #include "frontend/base/cp437.h"
-#include "frontend/capture/files.h"
+#include "frontend/capture/ansi_screen.h"
 #include "frontend/terminal/colour.h"
 #include "frontend/terminal/key_decoder.h"
 #include "frontend/terminal/picture.h"

@@ -18,7 +18,7 @@
 
 #include "frontend/audio/sdl_audio.h"
 #include "frontend/base/stop_signals.h"
-#include "frontend/capture/files.h"
+#include "frontend/capture/ansi_screen.h"
 #include "frontend/cli/keys.h"
 #include "frontend/window/canvas.h"
 #include "frontend/window/gl_probe.h"
