@@ -53,9 +53,10 @@ endfunction()
 # support in a library of its own, qb_NAME_test_support (with SUPPORT_LIBS),
 # that only tests, fuzz targets and benchmarks link (see
 # qb_link_test_support); and one test executable NAME_tests from its
-# *_test.cpp files.
+# *_test.cpp files but those named in WITHOUT_TESTS (the ones whose libraries
+# this build lacks).
 function(qb_module name)
-  cmake_parse_arguments(M "" "" "LIBS;TEST_LIBS;SUPPORT_LIBS;EXTRA_SOURCES;SUBDIRS" ${ARGN})
+  cmake_parse_arguments(M "" "" "LIBS;TEST_LIBS;SUPPORT_LIBS;EXTRA_SOURCES;SUBDIRS;WITHOUT_TESTS" ${ARGN})
   set(globs ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   foreach(sub ${M_SUBDIRS})
     list(APPEND globs ${CMAKE_CURRENT_SOURCE_DIR}/${sub}/*.cpp)
@@ -73,6 +74,10 @@ function(qb_module name)
   endif()
   list(TRANSFORM globs REPLACE "\\*\\.cpp$" "*_test.cpp" OUTPUT_VARIABLE test_globs)
   file(GLOB tests CONFIGURE_DEPENDS ${test_globs})
+  if(M_WITHOUT_TESTS)
+    list(TRANSFORM M_WITHOUT_TESTS PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/)
+    list(REMOVE_ITEM tests ${M_WITHOUT_TESTS})
+  endif()
   if(tests)
     qb_test(${name}_tests SOURCES ${tests} LIBS qb_${name} ${M_TEST_LIBS})
   endif()

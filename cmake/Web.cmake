@@ -37,7 +37,7 @@ endforeach()
 file(GLOB web_srcs CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/frontend/web/*.cpp)
 list(FILTER web_srcs EXCLUDE REGEX "_test\\.cpp$")
 add_executable(quillbeam_web ${srcs} ${web_srcs}
-  ${PROJECT_SOURCE_DIR}/frontend/keys.cpp ${gen_srcs})
+  ${PROJECT_SOURCE_DIR}/frontend/cli/keys.cpp ${gen_srcs})
 add_dependencies(quillbeam_web qb_native_generated)
 target_include_directories(quillbeam_web PRIVATE ${PROJECT_SOURCE_DIR} ${gen})
 # The libraries' headers warn as they do natively: not at all (system headers).
