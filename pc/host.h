@@ -4,6 +4,8 @@
 // clock and gives the host a chance to present frames, feed input and (in a
 // window) sleep until real time catches up. The machine's own side of a run
 // (installing the host, ending the program, the reset) is in pc/program.h.
+// How the host layer reports its own failures: pc/README.md, "Errors on the
+// host's side".
 #pragma once
 #include <cstddef>
 #include <cstdint>
