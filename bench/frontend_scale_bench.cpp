@@ -4,7 +4,7 @@
 
 #include <random>
 
-#include "frontend/cpu_scaler.h"
+#include "frontend/window/cpu_scaler.h"
 
 namespace {
 

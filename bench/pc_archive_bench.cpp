@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "pc/config.h"
-#include "pc/dos/archive_fixtures.h"
+#include "pc/dos/archive_test_support.h"
 #include "pc/dos/dos.h"
 
 namespace fs = std::filesystem;

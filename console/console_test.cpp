@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "pc/testing.h"
+#include "pc/machine_test_support.h"
 #include "pc/video/video.h"
 
 namespace {

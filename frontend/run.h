@@ -16,7 +16,7 @@ struct ProgramInfo {
   const char* usage_args;  // e.g. "[/nosound]"
   unsigned options;        // the host options that apply (OptionScope)
   // Whether a first argument naming a host folder, archive or file is where
-  // the program starts (see frontend/start_path.h), and the program's own
+  // the program starts (see frontend/cli/start_path.h), and the program's own
   // switches ("/nosound"), which are never taken for a path.
   bool takes_path = false;
   const char* switches = "";

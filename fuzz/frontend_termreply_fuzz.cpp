@@ -7,9 +7,9 @@
 #include <string_view>
 #include <vector>
 
-#include "frontend/term_colour.h"
-#include "frontend/term_keys.h"
-#include "frontend/term_picture.h"
+#include "frontend/terminal/colour.h"
+#include "frontend/terminal/key_decoder.h"
+#include "frontend/terminal/picture.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 2) return 0;

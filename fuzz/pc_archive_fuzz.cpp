@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "pc/dos/archive.h"
-#include "pc/dos/archive_fixtures.h"
+#include "pc/dos/archive_test_support.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include "gif/gif_test_support.h"
 #include "pc/config.h"
 #include "pc/dos/dos.h"
+#include "pc/machine_test_support.h"
 #include "pc/sound/speaker.h"
-#include "pc/testing.h"
 #include "pc/video/vesa.h"
 #include "pc/video/video.h"
 

@@ -14,7 +14,7 @@
 #include "pc/config.h"
 #include "pc/host.h"
 #include "pc/keyboard.h"
-#include "pc/testing.h"
+#include "pc/machine_test_support.h"
 #include "pc/video/video.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "frontend/options.h"
+#include "frontend/cli/options.h"
 #include "frontend/run.h"
 #include "intro/intro.h"
 

@@ -2,9 +2,9 @@
 // and the DAC and CRT controller as guest code sees them through ports.
 #include <gtest/gtest.h>
 
+#include "pc/machine_test_support.h"
 #include "pc/ports.h"
 #include "pc/sound/speaker.h"
-#include "pc/testing.h"
 #include "pc/timer.h"
 #include "pc/video/fonts.h"
 #include "pc/video/video.h"

@@ -7,7 +7,7 @@
 
 #include "console/console.h"
 #include "pc/dos/dos.h"
-#include "pc/testing.h"
+#include "pc/machine_test_support.h"
 #include "pc/video/video.h"
 
 namespace rip {

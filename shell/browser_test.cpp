@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "console/console.h"
-#include "pc/testing.h"
+#include "pc/machine_test_support.h"
 #include "pc/video/video.h"
 #include "shell/file_list.h"
 #include "shell/main_flow.h"

@@ -15,7 +15,7 @@
 #include "pc/dos/dos.h"
 #include "shell/browser.h"
 #include "shell/main_flow.h"
-#include "sound/tracker_fixtures.h"
+#include "sound/tracker_test_support.h"
 
 namespace fs = std::filesystem;
 

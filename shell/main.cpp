@@ -1,6 +1,6 @@
 // quillbeam: a full-screen viewer for BBS-scene art packs.
-#include "frontend/export.h"
-#include "frontend/options.h"
+#include "frontend/cli/options.h"
+#include "frontend/headless/picture_export.h"
 #include "frontend/run.h"
 #include "shell/export.h"
 #include "shell/main_flow.h"

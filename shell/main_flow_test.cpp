@@ -8,7 +8,7 @@
 
 #include "pc/config.h"
 #include "pc/dos/dos.h"
-#include "pc/testing.h"
+#include "pc/machine_test_support.h"
 #include "pc/video/video.h"
 
 namespace {

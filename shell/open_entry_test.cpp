@@ -11,7 +11,7 @@
 #include "console/console.h"
 #include "pc/config.h"
 #include "pc/dos/dos.h"
-#include "pc/testing.h"
+#include "pc/machine_test_support.h"
 #include "shell/browser.h"
 #include "shell/main_flow.h"
 #include "shell/shell.h"

@@ -3,7 +3,7 @@
 # at build time. Include this after qb_shell is defined.
 # The glyph table is the one the terminal frontend shows cells with.
 qb_host_tool(qb_screengen SOURCES ${PROJECT_SOURCE_DIR}/tools/screengen.cpp
-             ${PROJECT_SOURCE_DIR}/frontend/cp437.cpp)
+             ${PROJECT_SOURCE_DIR}/frontend/base/cp437.cpp)
 target_include_directories(qb_screengen PRIVATE ${PROJECT_SOURCE_DIR})
 
 set(screens_dir ${PROJECT_SOURCE_DIR}/shell/screens)

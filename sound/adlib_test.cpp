@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "pc/config.h"
+#include "pc/machine_test_support.h"
 #include "pc/ports.h"
-#include "pc/testing.h"
 
 namespace sound {
 namespace {

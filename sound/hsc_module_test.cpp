@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "sound/hsc.h"
-#include "sound/hsc_test_module.h"
+#include "sound/hsc_test_support.h"
 
 namespace sound::hsc {
 namespace {

@@ -6,11 +6,11 @@
 #include <utility>
 #include <vector>
 
+#include "pc/machine_test_support.h"
 #include "pc/ports.h"
-#include "pc/testing.h"
 #include "pc/timer.h"
 #include "sound/hsc.h"
-#include "sound/hsc_test_module.h"
+#include "sound/hsc_test_support.h"
 
 namespace sound {
 namespace {

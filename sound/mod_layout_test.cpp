@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "sound/mod_fixtures.h"
+#include "sound/mod_test_support.h"
 
 namespace sound {
 namespace {

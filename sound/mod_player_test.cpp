@@ -11,7 +11,7 @@
 #include "pc/sound/soundblaster.h"
 #include "pc/sound/speaker.h"
 #include "pc/timer.h"
-#include "sound/mod_fixtures.h"
+#include "sound/mod_test_support.h"
 
 namespace sound {
 namespace {

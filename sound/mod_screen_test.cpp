@@ -12,9 +12,9 @@
 #include "pc/timer.h"
 #include "pc/video/video.h"
 #include "sound/hsc.h"
-#include "sound/mod_fixtures.h"
 #include "sound/mod_player.h"
-#include "sound/tracker_fixtures.h"
+#include "sound/mod_test_support.h"
+#include "sound/tracker_test_support.h"
 
 namespace sound {
 namespace {

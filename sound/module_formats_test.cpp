@@ -6,7 +6,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "sound/tracker_fixtures.h"
+#include "sound/tracker_test_support.h"
 
 namespace sound {
 namespace {

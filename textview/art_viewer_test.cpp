@@ -13,7 +13,7 @@
 #include "console/console.h"
 #include "pc/config.h"
 #include "pc/dos/dos.h"
-#include "pc/testing.h"
+#include "pc/machine_test_support.h"
 #include "pc/video/fonts.h"
 #include "pc/video/vga_planar.h"
 #include "pc/video/video.h"

@@ -3,8 +3,8 @@
 #include <fstream>
 #include <iostream>
 
-#include "frontend/completion.h"
-#include "frontend/options.h"
+#include "frontend/cli/completion.h"
+#include "frontend/cli/options.h"
 
 int main(int argc, char** argv) {
   if (argc != 3) {

@@ -21,7 +21,7 @@
 #include <string_view>
 #include <vector>
 
-#include "frontend/cp437.h"
+#include "frontend/base/cp437.h"
 
 namespace {
 

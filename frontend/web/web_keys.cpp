@@ -1,6 +1,6 @@
 #include "frontend/web/web_keys.h"
 
-#include "frontend/keys.h"
+#include "frontend/cli/keys.h"
 
 namespace frontend::web {
 namespace {

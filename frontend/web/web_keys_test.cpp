@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "frontend/keys.h"
+#include "frontend/cli/keys.h"
 
 namespace frontend::web {
 namespace {

@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "pc/dos/archive_fixtures.h"
+#include "pc/dos/archive_test_support.h"
 
 namespace pc::archive {
 namespace {

@@ -17,7 +17,7 @@
 
 #include "pc/config.h"
 #include "pc/dos/archive.h"
-#include "pc/dos/archive_fixtures.h"
+#include "pc/dos/archive_test_support.h"
 #include "pc/dos/names.h"
 #include "pc/host.h"
 

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "pc/config.h"
+#include "pc/machine_test_support.h"
 #include "pc/ports.h"
 #include "pc/sound/mixer.h"
-#include "pc/testing.h"
 #include "pc/timer.h"
 
 namespace pc {

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "pc/config.h"
+#include "pc/machine_test_support.h"
 #include "pc/ports.h"
 #include "pc/sound/mixer.h"
-#include "pc/testing.h"
 
 namespace pc::sb {
 namespace {

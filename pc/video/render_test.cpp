@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "pc/machine_test_support.h"
 #include "pc/ports.h"
-#include "pc/testing.h"
 #include "pc/video/fonts.h"
 #include "pc/video/video.h"
 

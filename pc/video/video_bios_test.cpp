@@ -2,9 +2,9 @@
 // the display start.
 #include <gtest/gtest.h>
 
+#include "pc/machine_test_support.h"
 #include "pc/ports.h"
 #include "pc/sound/speaker.h"
-#include "pc/testing.h"
 #include "pc/video/video.h"
 
 namespace {

@@ -14,8 +14,8 @@
 #include <tuple>
 #include <vector>
 
+#include "pc/machine_test_support.h"
 #include "pc/ports.h"
-#include "pc/testing.h"
 #include "pc/timer.h"
 #include "sound/hsc.h"
 #include "sound/hsc_module.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "e2e.h"
-#include "pc/dos/archive_fixtures.h"
+#include "pc/dos/archive_test_support.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 
 #include "e2e.h"
 #include "pc/dos/archive.h"
-#include "pc/dos/archive_fixtures.h"
+#include "pc/dos/archive_test_support.h"
 
 namespace {
 

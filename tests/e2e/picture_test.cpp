@@ -9,7 +9,7 @@
 
 #include "e2e.h"
 #include "gif/picture_test_support.h"
-#include "sound/tracker_fixtures.h"
+#include "sound/tracker_test_support.h"
 
 namespace {
 

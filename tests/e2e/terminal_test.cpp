@@ -15,8 +15,8 @@
 #include <set>
 
 #include "e2e.h"
-#include "frontend/cp437.h"
-#include "frontend/vterm_test_support.h"
+#include "frontend/base/cp437.h"
+#include "frontend/terminal/vterm_test_support.h"
 #include "gif/gif_test_support.h"
 #include "gif/picture_test_support.h"
 
