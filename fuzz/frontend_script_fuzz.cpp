@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "frontend/headless.h"
-#include "frontend/keys.h"
+#include "frontend/cli/keys.h"
+#include "frontend/headless/script_runner.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <tuple>
 #include <vector>
 
-#include "frontend/options.h"
+#include "frontend/cli/options.h"
 
 namespace {
 

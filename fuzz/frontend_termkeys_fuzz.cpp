@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "frontend/term_keys.h"
+#include "frontend/terminal/key_decoder.h"
 
 namespace {
 
