@@ -22,8 +22,8 @@
 #include "frontend/cli/version.h"
 #include "frontend/headless/picture_export.h"
 #include "frontend/headless/script_runner.h"
+#include "frontend/hosts.h"
 #include "frontend/terminal/terminal.h"
-#include "frontend/window/sdl_window.h"
 #include "pc/host.h"
 #include "pc/machine.h"
 
@@ -222,7 +222,7 @@ std::optional<Failure> ChooseFrontend(const HostOptions& o, FrontendChoice& kind
   if (kind == FrontendChoice::kHeadless && o.script.empty())
     return Failure{kExitUsage, "the headless frontend needs --script=FILE"};
   if (kind != FrontendChoice::kAuto) return std::nullopt;
-  if (DisplayAvailable()) {
+  if (WindowAvailable()) {
     kind = FrontendChoice::kWindow;
   } else if (TerminalAvailable()) {
     kind = FrontendChoice::kTerminal;
@@ -258,8 +258,8 @@ std::unique_ptr<Frontend> CreateHost(FrontendChoice kind, const ProgramInfo& inf
       info.takes_path && o.audio_out.empty() && o.opl_log.empty() && o.record.path.empty();
   std::string error;
   std::unique_ptr<Frontend> host = kind == FrontendChoice::kTerminal
-                                       ? CreateTerminalHost(o.terminal, machine, error)
-                                       : CreateSdlHost(o.sdl, machine, error);
+                                       ? CreateTerminal(o.terminal, machine, error)
+                                       : CreateWindowHost(o.sdl, machine, error);
   if (!host) failure = {kExitUnavailable, error + " (use --script=FILE to run headless)"};
   return host;
 }
@@ -352,7 +352,7 @@ int Main(int argc, char** argv, ProgramMain program, const ProgramInfo& info) {
     return 0;
   }
   if (o.version) {
-    std::fputs(VersionText(info.name).c_str(), stdout);
+    std::fputs(VersionText(info.name, FrontendLibraries()).c_str(), stdout);
     return 0;
   }
   if (!o.export_to.empty()) {
