@@ -33,7 +33,8 @@ struct TerminalOptions {
   bool frame_stats = false;       // print frame counts and the sound's cost at the end
 };
 
-// The recording's (--record). The largest picture recorded: what the encoders handle at a sane speed.
+// The recording's (--record). The largest picture recorded: what the
+// encoders handle at a sane speed.
 inline constexpr int kMaxRecordWidth = 3840, kMaxRecordHeight = 2160;
 
 struct RecordOptions {
