@@ -2,7 +2,7 @@
 #include "frontend/cli/options.h"
 #include "frontend/headless/picture_export.h"
 #include "frontend/run.h"
-#include "shell/export.h"
+#include "shell/export_program.h"
 #include "shell/main_flow.h"
 
 namespace {

@@ -18,7 +18,7 @@
 #include <thread>
 
 #include "frontend/base/stop_signals.h"
-#include "frontend/capture/files.h"
+#include "frontend/capture/png_file.h"
 #include "frontend/cli/exit_codes.h"
 #include "frontend/run.h"
 

@@ -4,7 +4,7 @@
 #include <sstream>
 
 #include "frontend/base/stop_signals.h"
-#include "frontend/capture/files.h"
+#include "frontend/capture/png_file.h"
 #include "frontend/cli/exit_codes.h"
 #include "frontend/cli/keys.h"
 

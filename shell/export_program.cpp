@@ -1,4 +1,4 @@
-#include "shell/export.h"
+#include "shell/export_program.h"
 
 #include <algorithm>
 #include <string>
