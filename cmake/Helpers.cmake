@@ -48,9 +48,10 @@ endfunction()
 # *.cpp (in the folder and the listed subfolders) that is not a test
 # (*_test.cpp), a program entry (main*.cpp) or a loadable module (*_plugin.cpp,
 # see qb_loadable), plus one test executable NAME_tests from its *_test.cpp
-# files.
+# files but those named in WITHOUT_TESTS (the ones whose libraries this build
+# lacks).
 function(qb_module name)
-  cmake_parse_arguments(M "" "" "LIBS;TEST_LIBS;EXTRA_SOURCES;SUBDIRS" ${ARGN})
+  cmake_parse_arguments(M "" "" "LIBS;TEST_LIBS;EXTRA_SOURCES;SUBDIRS;WITHOUT_TESTS" ${ARGN})
   set(globs ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   foreach(sub ${M_SUBDIRS})
     list(APPEND globs ${CMAKE_CURRENT_SOURCE_DIR}/${sub}/*.cpp)
@@ -62,6 +63,10 @@ function(qb_module name)
   target_link_libraries(qb_${name} PUBLIC ${M_LIBS})
   list(TRANSFORM globs REPLACE "\\*\\.cpp$" "*_test.cpp" OUTPUT_VARIABLE test_globs)
   file(GLOB tests CONFIGURE_DEPENDS ${test_globs})
+  if(M_WITHOUT_TESTS)
+    list(TRANSFORM M_WITHOUT_TESTS PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/)
+    list(REMOVE_ITEM tests ${M_WITHOUT_TESTS})
+  endif()
   if(tests)
     qb_test(${name}_tests SOURCES ${tests} LIBS qb_${name} ${M_TEST_LIBS})
   endif()

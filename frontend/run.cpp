@@ -20,8 +20,8 @@
 #include "frontend/cli/version.h"
 #include "frontend/headless/picture_export.h"
 #include "frontend/headless/script_runner.h"
+#include "frontend/hosts.h"
 #include "frontend/terminal/terminal.h"
-#include "frontend/window/sdl_window.h"
 #include "pc/host.h"
 #include "pc/machine.h"
 
@@ -201,7 +201,7 @@ int Main(int argc, char** argv, ProgramMain program, const ProgramInfo& info) {
     return 0;
   }
   if (o.version) {
-    std::fputs(VersionText(info.name).c_str(), stdout);
+    std::fputs(VersionText(info.name, FrontendLibraries()).c_str(), stdout);
     return 0;
   }
   if (!o.export_to.empty()) {
@@ -237,7 +237,7 @@ int Main(int argc, char** argv, ProgramMain program, const ProgramInfo& info) {
   if (frontend == "headless" && o.script.empty())
     return Fail(info, kExitUsage, "the headless frontend needs --script=FILE");
   if (frontend == "auto") {
-    if (DisplayAvailable())
+    if (WindowAvailable())
       frontend = "sdl";
     else if (TerminalAvailable())
       frontend = "terminal";
@@ -279,8 +279,8 @@ int Main(int argc, char** argv, ProgramMain program, const ProgramInfo& info) {
     o.sdl.drops =
         info.takes_path && o.audio_out.empty() && o.opl_log.empty() && o.record.path.empty();
     std::string error;
-    host = frontend == "terminal" ? CreateTerminalHost(o.terminal, machine, error)
-                                  : CreateSdlHost(o.sdl, machine, error);
+    host = frontend == "terminal" ? CreateTerminal(o.terminal, machine, error)
+                                  : CreateWindowHost(o.sdl, machine, error);
     if (!host) return Fail(info, kExitUnavailable, error + " (use --script=FILE to run headless)");
   }
 

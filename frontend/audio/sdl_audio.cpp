@@ -1,17 +1,14 @@
 #include "frontend/audio/sdl_audio.h"
 
-#ifdef QB_HAVE_SDL
 #include <SDL.h>
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <vector>
-#endif
 
 namespace frontend {
 
-#ifdef QB_HAVE_SDL
 namespace {
 
 // Sound libraries report a missing device on standard error themselves
@@ -109,11 +106,5 @@ void SdlAudio::Rest() {
   // Closing waits for the device's thread, so only once it has nothing left to play.
   if (device_ && Resting() && SDL_GetQueuedAudioSize(device_) == 0) Release();
 }
-#else
-std::unique_ptr<SdlAudio> SdlAudio::Open(std::size_t) { return nullptr; }
-SdlAudio::~SdlAudio() = default;
-void SdlAudio::Queue(const std::int16_t*, std::size_t) {}
-void SdlAudio::Rest() {}
-#endif
 
 }  // namespace frontend

@@ -8,26 +8,30 @@
 #include <cstdint>
 #include <memory>
 
+#include "frontend/sound_out.h"
+
 namespace frontend {
 
-class SdlAudio {
+class SdlAudio : public SoundOut {
  public:
   static constexpr std::size_t kRate = 44100;
-  // Opens the default device; null when there is none (or no SDL).
+  // Opens the default device; null when there is none.
   // `release_after` frames of silence let it go.
   static std::unique_ptr<SdlAudio> Open(std::size_t release_after = 2 * kRate);
-  ~SdlAudio();
+  ~SdlAudio() override;
   SdlAudio(const SdlAudio&) = delete;
   SdlAudio& operator=(const SdlAudio&) = delete;
 
   // Silence beyond `release_after` frames is not queued.
-  void Queue(const std::int16_t* samples, std::size_t frames);
+  void Queue(const std::int16_t* samples, std::size_t frames) override;
   // Lets the device go if the silence is long and all of it has played.
   // Closing waits for the device's thread, so a host calls this when a
   // moment's delay shows nowhere (its picture has been still for a while).
-  void Rest();
+  void Rest() override;
   // Whether the device is held now.
   bool Holding() const { return device_ != 0; }
+  // Open as a SoundOut, for a frontend that takes any device.
+  static std::unique_ptr<SoundOut> OpenDefault() { return Open(); }
 
  private:
   SdlAudio() = default;

@@ -2,10 +2,8 @@
 // the next sound (through SDL's dummy driver, which plays in real time).
 #include "frontend/audio/sdl_audio.h"
 
-#include <gtest/gtest.h>
-
-#ifdef QB_HAVE_SDL
 #include <SDL.h>
+#include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <vector>
@@ -43,5 +41,3 @@ TEST(SdlAudio, LetsTheDeviceGoInSilenceAndTakesItAgainForSound) {
 
 }  // namespace
 }  // namespace frontend
-
-#endif

@@ -11,29 +11,10 @@
 #include <memory>
 #include <string>
 
+#include "frontend/cli/frontend_options.h"
 #include "pc/video/render.h"
 
 namespace frontend {
-
-// The largest picture recorded: what the encoders handle at a sane speed.
-inline constexpr int kMaxRecordWidth = 3840, kMaxRecordHeight = 2160;
-
-struct RecordOptions {
-  std::string path;
-  std::string file;  // where the bytes go until the file is complete; empty: path
-  // Stored picture size; 0x0 = the first frame's native size times `scale`,
-  // shown at 4:3. An explicit size has square pixels and the 4:3 picture
-  // letterboxed in it.
-  int width = 0, height = 0;
-  int scale = 1;  // nearest-neighbour enlargement of the native size
-  // A window must not wait for the encoder: frames it cannot take are
-  // dropped and counted. Headless runs wait, so every frame is kept.
-  bool wait_for_encoder = true;
-};
-
-// Parses "WxH" (even, from 16 up to kMaxRecordWidth x kMaxRecordHeight) for
-// --record-size.
-bool ParseRecordSize(const std::string& text, int& width, int& height);
 
 class Recorder {
  public:

@@ -6,8 +6,6 @@
 #include <sstream>
 #include <string_view>
 
-#include "frontend/window/scaling.h"
-
 namespace frontend {
 namespace {
 

@@ -6,9 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "frontend/capture/recorder.h"
-#include "frontend/terminal/terminal.h"
-#include "frontend/window/sdl_window.h"
+#include "frontend/cli/frontend_options.h"
 #include "pc/machine.h"
 
 namespace frontend {

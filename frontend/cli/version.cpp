@@ -3,13 +3,11 @@
 #include <adplug/version.h>
 #include <libopenmpt/libopenmpt.h>
 
-#include "frontend/window/sdl_window.h"
-
 namespace frontend {
 
-std::string VersionText(const char* program_name) {
+std::string VersionText(const char* program_name, const std::string& frontend_libraries) {
   std::string text = std::string(program_name) + " " + QB_VERSION + "\n";
-  text += SdlVersionText() + "\n";
+  text += frontend_libraries;
   // The library hands out a copy of the string that the caller frees.
   const char* openmpt = openmpt_get_string("library_version");
   text += std::string("libopenmpt ") + (openmpt ? openmpt : "?") + "\n";

@@ -4,6 +4,8 @@
 
 namespace frontend {
 
-std::string VersionText(const char* program_name);
+// `frontend_libraries`: lines the composition root adds for the frontends
+// this build holds.
+std::string VersionText(const char* program_name, const std::string& frontend_libraries);
 
 }  // namespace frontend

@@ -25,7 +25,7 @@ class HeadlessHost : public Frontend {
   HeadlessHost(std::vector<ScriptLine> script, pc::Machine& machine, std::string name);
   pc::Micros Limit(pc::Micros now, pc::Micros deadline) override;
   void Sync(pc::Micros now) override;
-  // A script only listens through --audio-out (see AudioTee).
+  // A script only listens through --audio-out (see OutputTap in run.cpp).
   bool HearsAudio() const override { return false; }
   // After the program ended: runs the remaining commands.
   int Finish(const pc::RunResult& result) override;

@@ -1,4 +1,4 @@
-// What the terminal's picture module offers (term_picture_plugin.cpp, built
+// What the terminal's picture module offers (picture_plugin.cpp, built
 // as quillbeam-termpic.so): a picture as colour symbols or as the bytes of
 // a terminal image.
 #pragma once

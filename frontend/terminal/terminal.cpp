@@ -13,7 +13,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "frontend/audio/sdl_audio.h"
 #include "frontend/base/cp437.h"
 #include "frontend/capture/ansi_screen.h"
 #include "frontend/terminal/colour.h"
@@ -105,7 +104,8 @@ std::uint32_t Rgb(const pc::video::Frame& f, std::uint8_t attr_index) {
 
 class TerminalHost : public Frontend {
  public:
-  TerminalHost(const TerminalOptions& o, pc::Machine& machine) : options_(o), machine_(machine) {}
+  TerminalHost(const TerminalOptions& o, pc::Machine& machine, OpenSoundOut open_sound)
+      : options_(o), machine_(machine), open_sound_(open_sound) {}
   ~TerminalHost() override { Close(); }
 
   int Finish(const pc::RunResult& result) override {
@@ -150,7 +150,8 @@ class TerminalHost : public Frontend {
     }
     // Explicitly asked-for images draw text modes as pixels too.
     pixel_text_ = !automatic && graphics_ != TermGraphics::kSymbols;
-    audio_ = SdlAudio::Open();  // before the screen is ours: a driver may still print
+    // Before the screen is ours: a driver may still print.
+    if (open_sound_) audio_ = open_sound_();
     if (!EnterRaw(in_)) {
       error = "cannot use the terminal";
       return false;
@@ -400,12 +401,13 @@ class TerminalHost : public Frontend {
 
   TerminalOptions options_;
   pc::Machine& machine_;
+  OpenSoundOut open_sound_;
   bool closed_ = false;
   int in_ = STDIN_FILENO, out_ = STDOUT_FILENO;
   TermGraphics graphics_ = TermGraphics::kSymbols;
   bool pixel_text_ = false;
   bool direct_colour_ = false;  // the terminal said it keeps 24-bit colours
-  std::unique_ptr<SdlAudio> audio_;
+  std::unique_ptr<SoundOut> audio_;
   TermKeyDecoder keys_;
   TermCanvas cells_;
   TermPicture picture_;
@@ -434,11 +436,11 @@ std::string NotATerminal() {
 }
 
 std::unique_ptr<Frontend> CreateTerminalHost(const TerminalOptions& options, pc::Machine& machine,
-                                             std::string& error) {
+                                             OpenSoundOut open_sound, std::string& error) {
   error = NotATerminal();
   if (error.empty()) error = TerminalCannotDraw(environ);
   if (!error.empty()) return nullptr;
-  auto host = std::make_unique<TerminalHost>(options, machine);
+  auto host = std::make_unique<TerminalHost>(options, machine, open_sound);
   if (!host->Init(error)) return nullptr;
   return host;
 }

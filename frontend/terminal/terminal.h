@@ -1,19 +1,15 @@
 // The terminal frontend: text modes as coloured characters, graphics modes
 // as colour symbols or terminal images (libchafa), keys from the terminal's
-// sequences, sound through the SDL audio subsystem when a device opens.
+// sequences, sound through the device `open_sound` opens (none: silent).
 #pragma once
 #include <memory>
 #include <string>
 
+#include "frontend/cli/frontend_options.h"
 #include "frontend/frontend.h"
+#include "frontend/sound_out.h"
 
 namespace frontend {
-
-struct TerminalOptions {
-  std::string graphics = "auto";  // auto|kitty|sixel|iterm|symbols
-  std::string name;               // the program's name, for messages
-  bool frame_stats = false;       // print frame counts and the sound's cost at the end
-};
 
 // True when standard input and output are both a terminal.
 bool TerminalAvailable();
@@ -23,6 +19,6 @@ std::string NotATerminal();
 // when it cannot. The terminal is given back when the host is destroyed, and
 // on every exit path of the process.
 std::unique_ptr<Frontend> CreateTerminalHost(const TerminalOptions& options, pc::Machine& machine,
-                                             std::string& error);
+                                             OpenSoundOut open_sound, std::string& error);
 
 }  // namespace frontend

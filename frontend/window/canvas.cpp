@@ -1,6 +1,5 @@
 #include "frontend/window/canvas.h"
 
-#ifdef QB_HAVE_SDL
 #include <SDL.h>
 
 #include <vector>
@@ -127,18 +126,3 @@ std::unique_ptr<WindowCanvas> OpenFramebufferCanvas(SDL_Window* window, std::str
 }
 
 }  // namespace frontend
-
-#else  // no SDL in this build
-
-namespace frontend {
-std::unique_ptr<WindowCanvas> OpenRendererCanvas(SDL_Window*, std::string& error) {
-  error = "no SDL in this build";
-  return nullptr;
-}
-std::unique_ptr<WindowCanvas> OpenFramebufferCanvas(SDL_Window*, std::string& error) {
-  error = "no SDL in this build";
-  return nullptr;
-}
-}  // namespace frontend
-
-#endif

@@ -1,6 +1,5 @@
 #include "frontend/window/gl_probe.h"
 
-#ifdef QB_HAVE_SDL
 #include <SDL.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -62,11 +61,3 @@ bool OpenGlIsSoftware() {
 }
 
 }  // namespace frontend
-
-#else  // no SDL in this build
-
-namespace frontend {
-bool OpenGlIsSoftware() { return false; }
-}  // namespace frontend
-
-#endif

@@ -44,13 +44,6 @@ std::vector<Tap> Taps(int src, int factor, int dst, bool linear) {
   return taps;
 }
 
-std::optional<Scaling> ScalingByName(std::string_view name) {
-  if (name == "sharp") return Scaling::Sharp;
-  if (name == "integer") return Scaling::Integer;
-  if (name == "smooth") return Scaling::Smooth;
-  return std::nullopt;
-}
-
 ScalePlan PlanScaling(Scaling mode, int src_w, int src_h, int out_w, int out_h) {
   ScalePlan p;
   if (src_w <= 0 || src_h <= 0 || out_w <= 0 || out_h <= 0) return p;

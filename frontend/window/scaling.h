@@ -6,16 +6,10 @@
 #include <string_view>
 #include <vector>
 
+#include "frontend/cli/frontend_options.h"
 #include "pc/machine.h"
 
 namespace frontend {
-
-enum class Scaling {
-  Sharp,    // nearest-neighbour by whole factors to at least the target, then linear down
-  Integer,  // whole factors per axis only, pixel-exact, with borders
-  Smooth,   // one linear step
-};
-std::optional<Scaling> ScalingByName(std::string_view name);
 
 struct Rect {
   int x = 0, y = 0, w = 0, h = 0;

@@ -1,6 +1,5 @@
 #include "frontend/window/sdl_draw.h"
 
-#ifdef QB_HAVE_SDL
 #include <SDL.h>
 
 namespace frontend {
@@ -55,13 +54,3 @@ void SdlPictureDrawer::Draw(SDL_Renderer* renderer, SDL_Texture* picture, int pi
 }
 
 }  // namespace frontend
-
-#else  // no SDL in this build
-
-namespace frontend {
-SdlPictureDrawer::~SdlPictureDrawer() = default;
-void SdlPictureDrawer::Reset() {}
-void SdlPictureDrawer::Draw(SDL_Renderer*, SDL_Texture*, int, int, Scaling) {}
-}  // namespace frontend
-
-#endif

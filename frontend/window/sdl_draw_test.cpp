@@ -2,10 +2,8 @@
 // (no display needed), against the pixels ScaleImage defines.
 #include "frontend/window/sdl_draw.h"
 
-#include <gtest/gtest.h>
-
-#ifdef QB_HAVE_SDL
 #include <SDL.h>
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -97,5 +95,3 @@ TEST(SdlDraw, TheWindowDrawsWhatTheScalerDefines) {
 
 }  // namespace
 }  // namespace frontend
-
-#endif

@@ -1,6 +1,5 @@
 #include "frontend/window/sdl_window.h"
 
-#ifdef QB_HAVE_SDL
 #include <SDL.h>
 #include <SDL_syswm.h>
 #include <unistd.h>
@@ -481,16 +480,3 @@ std::unique_ptr<Frontend> CreateSdlHost(const SdlOptions& options, pc::Machine& 
 }
 
 }  // namespace frontend
-
-#else  // no SDL in this build
-
-namespace frontend {
-bool DisplayAvailable() { return false; }
-std::string SdlVersionText() { return "no SDL in this build"; }
-std::unique_ptr<Frontend> CreateSdlHost(const SdlOptions&, pc::Machine&, std::string& error) {
-  error = "this build has no window frontend";
-  return nullptr;
-}
-}  // namespace frontend
-
-#endif

@@ -1,22 +1,13 @@
-// The SDL2 window and audio frontend.
+// The SDL2 window frontend; its sound goes through audio/sdl_audio.h.
 #pragma once
 #include <memory>
 #include <string>
 
+#include "frontend/cli/frontend_options.h"
 #include "frontend/frontend.h"
 #include "frontend/window/scaling.h"
 
 namespace frontend {
-
-struct SdlOptions {
-  int scale = 0;  // 0 = largest that fits the desktop
-  Scaling scaling = Scaling::Sharp;
-  bool fullscreen = false;
-  bool frame_stats = false;        // print frame counts at the end
-  std::string title;               // the program's name
-  bool title_names_place = false;  // the title also names the file or folder shown
-  bool drops = false;              // files, folders and archives dropped on it start over there
-};
 
 // The desktop id: the window's class, the desktop entry's StartupWMClass.
 inline constexpr char kDesktopId[] = "org.quillbeam.quillbeam";
