@@ -141,13 +141,11 @@ std::uint32_t DacRgb(const Json& dac, int index) {
 
 // The 80x25 screen a headless run of the same folder shows after `ms`.
 TermGrid MachineScreen(const fs::path& folder, int ms) {
-  Scratch out;
-  auto run = RunQuillbeam({"--drive=C=" + folder.string(), "/nosound"},
-                          "wait " + std::to_string(ms) + "\ndump-text " + (out / "t").string() +
-                              "\ndump-state " + (out / "s").string() + "\n",
-                          folder);
-  std::string text = ReadFile(out / "t");
-  Json state = ParseJson(ReadFile(out / "s"));
+  Session s;
+  auto run =
+      s.Wait(ms).Text("t").State("s").Run({"--drive=C=" + folder.string(), "/nosound"}, folder);
+  std::string text = s.text("t");
+  Json state = s.state("s");
   int start = state["crtc"]["start_address"].integer();
   TermGrid g(80, 25);
   for (int r = 0; r < 25; ++r)
