@@ -10,17 +10,20 @@ function(qb_test name)
   target_compile_definitions(${name} PRIVATE
     QB_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     QB_CORPUS_DIR="${PROJECT_SOURCE_DIR}/../shared/corpus")
+  # Parameterised tests are named by their suites' name generators alone
+  # (`Scenes/Corpus.AgreesWithTheReference/LLINE`), not also by a dump of
+  # the parameter's bytes, which would change from build to build.
   # A test with Corpus in its name reads the corpus: it carries the label
   # corpus, so `ctest -LE corpus` leaves it out.
   set(corpus_labels ${T_LABELS} corpus)
   list(REMOVE_DUPLICATES corpus_labels)
   gtest_discover_tests(${name} TEST_FILTER "*Corpus*" PROPERTIES LABELS "${corpus_labels}"
-                       DISCOVERY_TIMEOUT 60)
+                       DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES)
   if(T_LABELS)
     gtest_discover_tests(${name} TEST_FILTER "-*Corpus*" PROPERTIES LABELS "${T_LABELS}"
-                         DISCOVERY_TIMEOUT 60)
+                         DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES)
   else()
-    gtest_discover_tests(${name} TEST_FILTER "-*Corpus*" DISCOVERY_TIMEOUT 60)
+    gtest_discover_tests(${name} TEST_FILTER "-*Corpus*" DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES)
   endif()
 endfunction()
 

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -69,9 +71,15 @@ std::filesystem::path OwnExecutable(const char* argv0) {
   return std::filesystem::absolute(argv0, ec);
 }
 
-int Fail(const ProgramInfo& info, int status, const std::string& message) {
-  std::fprintf(stderr, "%s: %s\n", info.name, message.c_str());
-  return status;
+// A run that cannot go on: its exit status and the one line that says why.
+struct Failure {
+  int status = 0;
+  std::string message;
+};
+
+int Fail(const ProgramInfo& info, const Failure& f) {
+  std::fprintf(stderr, "%s: %s\n", info.name, f.message.c_str());
+  return f.status;
 }
 
 // What the machine shows and plays also goes to the output files asked for.
@@ -108,12 +116,6 @@ bool AsksForHelpOrVersion(int argc, char** argv) {
     if (a == "-h" || a == "-V" || a == "--help" || a == "--version") return true;
   }
   return false;
-}
-
-// The script: a regular file, or standard input for "-".
-bool ReadScript(const std::string& name, std::string& text, std::string& reason) {
-  return name == "-" ? ReadSmallStream(STDIN_FILENO, text, reason)
-                     : ReadSmallFile(name, text, reason);
 }
 
 // Refuses outputs that name an input (the start path, a file of the start
@@ -164,38 +166,187 @@ void StartOver(const std::string& dropped, const ProgramInfo& info, pc::Config& 
   machine.Reset(c);
 }
 
+// The settings file, then the command line, which wins. A bad settings
+// line does not stand in the way of --help or --version.
+std::optional<Failure> ParseArguments(int argc, char** argv, const ProgramInfo& info,
+                                      HostOptions& o, std::size_t& before_dashes) {
+  std::string settings_error;
+  if (!ReadSettings(info, o, settings_error) && !AsksForHelpOrVersion(argc, argv))
+    return Failure{kExitConfig, settings_error};
+  if (std::string error = ParseCommandLine(argc, argv, info.options, o, before_dashes);
+      !error.empty())
+    return Failure{kExitUsage, error + " (see --help)"};
+  return std::nullopt;
+}
+
+// PATH: the first program argument before "--" that is not one of the
+// program's switches, wherever they stand; it leaves the program's
+// arguments for the start path, and `start_arg` keeps it as typed. One that
+// names nothing is an error: a mistyped pack name must not start somewhere
+// else as if it were right.
+std::optional<Failure> TakeStartPath(const ProgramInfo& info, std::size_t before_dashes,
+                                     pc::Config& c, std::string& start_arg) {
+  for (std::size_t i = 0; info.takes_path && i < before_dashes; ++i) {
+    const StartPath start = ClassifyStart(c.args[i], info.switches);
+    if (start.kind == StartPath::Kind::kNone) continue;
+    if (start.kind == StartPath::Kind::kMissing)
+      return Failure{
+          kExitNoInput,
+          c.args[i] + ": " + (start.reason.empty() ? "no such file or folder" : start.reason)};
+    start_arg = c.args[i];
+    c.start_path = start.path;
+    c.args.erase(c.args.begin() + static_cast<std::ptrdiff_t>(i));
+    break;
+  }
+  return std::nullopt;
+}
+
+// What the machine takes from the host it runs on: the working directory,
+// the program's own file, C: as / unless mapped; a font folder that is none
+// is named.
+void CompleteConfig(const ProgramInfo& info, const char* argv0, pc::Config& c) {
+  std::error_code ec;
+  for (const auto& dir : c.font_path)
+    if (!std::filesystem::is_directory(dir, ec))
+      std::fprintf(stderr, "%s: warning: --font-path=%s names no folder\n", info.name,
+                   dir.string().c_str());
+  c.host_cwd = std::filesystem::current_path(ec);
+  c.program_path = OwnExecutable(argv0);
+  if (!c.drives[2]) c.drives[2] = std::filesystem::path("/");
+}
+
+// --script makes a run headless; auto is a window where there is a
+// display, else the terminal.
+std::optional<Failure> ChooseFrontend(const HostOptions& o, FrontendChoice& kind) {
+  kind = o.script.empty() ? o.frontend : FrontendChoice::kHeadless;
+  if (kind == FrontendChoice::kHeadless && o.script.empty())
+    return Failure{kExitUsage, "the headless frontend needs --script=FILE"};
+  if (kind != FrontendChoice::kAuto) return std::nullopt;
+  if (WindowAvailable()) {
+    kind = FrontendChoice::kWindow;
+  } else if (TerminalAvailable()) {
+    kind = FrontendChoice::kTerminal;
+  } else {
+    return Failure{kExitUnavailable,
+                   "no display, and " + NotATerminal() +
+                       "; use --frontend=sdl with a display, or --script=FILE to run headless"};
+  }
+  return std::nullopt;
+}
+
+// The headless run's script: a regular file, or standard input for "-".
+std::optional<Failure> LoadScript(const std::string& name, std::vector<ScriptLine>& lines) {
+  std::string text, reason, error;
+  const bool read =
+      name == "-" ? ReadSmallStream(STDIN_FILENO, text, reason) : ReadSmallFile(name, text, reason);
+  if (!read) return Failure{kExitNoInput, "cannot read script " + name + ": " + reason};
+  if (!ParseScript(text, lines, error)) return Failure{kExitDataErr, error};
+  return std::nullopt;
+}
+
+// The frontend `kind` on `machine`; null with the failure when there is no
+// window or terminal to be had.
+std::unique_ptr<Frontend> CreateHost(FrontendChoice kind, const ProgramInfo& info, HostOptions& o,
+                                     std::vector<ScriptLine> lines, pc::Machine& machine,
+                                     Failure& failure) {
+  if (kind == FrontendChoice::kHeadless)
+    return std::make_unique<HeadlessHost>(std::move(lines), machine, info.name);
+  o.sdl.title = o.terminal.name = info.name;
+  o.sdl.title_names_place = info.takes_path;
+  // A drop starts the machine over, its clock from 0: not while recording.
+  o.sdl.drops =
+      info.takes_path && o.audio_out.empty() && o.opl_log.empty() && o.record.path.empty();
+  std::string error;
+  std::unique_ptr<Frontend> host = kind == FrontendChoice::kTerminal
+                                       ? CreateTerminal(o.terminal, machine, error)
+                                       : CreateWindowHost(o.sdl, machine, error);
+  if (!host) failure = {kExitUnavailable, error + " (use --script=FILE to run headless)"};
+  return host;
+}
+
+// The files a run writes besides what it shows: the sound as WAV, the OPL
+// log, the recording. They are created only once every input has been
+// accepted (the script, the start path, a display): a run that cannot
+// start leaves an earlier recording as it was.
+class Outputs {
+ public:
+  // The devices write to the log opened here (a log not yet open takes
+  // nothing), so it is handed to the machine's configuration first.
+  explicit Outputs(HostOptions& o) : o_(o) {
+    if (!o.opl_log.empty()) o.machine.opl_log = &opl_log_;
+  }
+
+  // `headless`: the recording waits for its encoder, so no frame is lost.
+  std::optional<Failure> Open(bool headless) {
+    OutputError out;
+    if (!o_.audio_out.empty() && !wav_.Open(o_.audio_out, out))
+      return Failure{out.status, out.Message(o_.audio_out)};
+    if (!o_.opl_log.empty() && !opl_log_.Open(o_.opl_log, out))
+      return Failure{out.status, out.Message("the OPL log " + o_.opl_log)};
+    if (o_.record.path.empty()) return std::nullopt;
+    o_.record.wait_for_encoder = headless;
+    if (!record_file_.Create(o_.record.path, out))
+      return Failure{out.status, out.Message(o_.record.path)};
+    record_file_.CloseStream();  // the encoder's library opens it itself
+    o_.record.file = record_file_.write_path();
+    Failure failure;
+    recorder_ = OpenRecorder(o_.record, failure.message, failure.status);
+    if (!recorder_) return failure;
+    return std::nullopt;
+  }
+
+  // What the machine shows and plays, for `host` and these files.
+  OutputTap Tap(pc::Host& host) {
+    return OutputTap(host, wav_.IsOpen() ? &wav_ : nullptr, recorder_.get());
+  }
+
+  // Completes each file and puts it in place; the first that fails. A
+  // warning of the recorder starts with `name`.
+  std::optional<Failure> Close(const char* name) {
+    OutputError out;
+    if (!wav_.Close(out)) return Failure{out.status, out.Message(o_.audio_out)};
+    if (!opl_log_.Close(out)) return Failure{out.status, out.Message("the OPL log " + o_.opl_log)};
+    if (!recorder_) return std::nullopt;
+    std::string error, warning;
+    const bool written = recorder_->Close(error, warning);
+    if (!warning.empty()) std::fprintf(stderr, "%s: %s\n", name, warning.c_str());
+    if (!written) return Failure{kExitIoErr, error};
+    if (!record_file_.Commit(out)) return Failure{out.status, out.Message(o_.record.path)};
+    return std::nullopt;
+  }
+
+ private:
+  HostOptions& o_;
+  OplLogFile opl_log_;
+  WavWriter wav_;
+  OutputFile record_file_;
+  std::unique_ptr<Recorder> recorder_;  // stopped before its file would be discarded
+};
+
+// Runs the program, and again after each path dropped on the window, then
+// lets the host have the last word: the exit status.
+int RunProgram(ProgramMain program, const ProgramInfo& info, pc::Config& c, pc::Machine& machine,
+               Frontend& host, Outputs& outputs, pc::RunResult& result) {
+  OutputTap tap = outputs.Tap(host);
+  result = machine.Run(program, tap);
+  for (std::string dropped; !(dropped = host.TakeDroppedPath()).empty();) {
+    StartOver(dropped, info, c, machine);
+    result = machine.Run(program, tap);
+  }
+  try {
+    return host.Finish(result);
+  } catch (const pc::HostStop& e) {
+    return e.status;
+  }
+}
+
 }  // namespace
 
 int Main(int argc, char** argv, ProgramMain program, const ProgramInfo& info) {
   HostOptions o;
   pc::Config& c = o.machine;
-  // The settings file first, so the command line wins.
-  // A bad settings line does not stand in the way of --help or --version.
-  std::string settings_error;
-  if (!ReadSettings(info, o, settings_error) && !AsksForHelpOrVersion(argc, argv))
-    return Fail(info, kExitConfig, settings_error);
-  bool rest_is_program = false;
-  std::size_t before_dashes = 0;  // program arguments before "--": PATH is among them
-  for (int i = 1; i < argc; ++i) {
-    std::string a = argv[i];
-    if (!rest_is_program && a == "--") {
-      rest_is_program = true;
-    } else if (!rest_is_program && (a == "-h" || a == "-V")) {
-      ParseHostOption(a == "-h" ? "--help" : "--version", o, info.options);
-    } else if (!rest_is_program && info.exporter && a.starts_with("-j")) {
-      // -j N and -jN are --jobs=N.
-      std::string n = a.substr(2);
-      if (n.empty() && i + 1 < argc) n = argv[++i];
-      std::string err = ParseHostOption("--jobs=" + n, o, info.options);
-      if (!err.empty()) return Fail(info, kExitUsage, err + " (see --help)");
-    } else if (!rest_is_program && a.starts_with("--")) {
-      std::string err = ParseHostOption(a, o, info.options);
-      if (!err.empty()) return Fail(info, kExitUsage, err + " (see --help)");
-    } else {
-      c.args.push_back(a);
-      if (!rest_is_program) before_dashes = c.args.size();
-    }
-  }
+  std::size_t before_dashes = 0;
+  if (auto f = ParseArguments(argc, argv, info, o, before_dashes)) return Fail(info, *f);
   if (o.help) {
     PrintHelp(info);
     return 0;
@@ -208,136 +359,38 @@ int Main(int argc, char** argv, ProgramMain program, const ProgramInfo& info) {
     c.program_path = OwnExecutable(argv[0]);
     return RunExport(o, c.args, info);
   }
-  // PATH: the first program argument that is not one of the program's
-  // switches, wherever they stand. One that names nothing is an error: a
-  // mistyped pack name must not start somewhere else as if it were right.
   std::string start_arg;
-  for (std::size_t i = 0; info.takes_path && i < before_dashes; ++i) {
-    const StartPath start = ClassifyStart(c.args[i], info.switches);
-    if (start.kind == StartPath::Kind::kNone) continue;
-    if (start.kind == StartPath::Kind::kMissing)
-      return Fail(
-          info, kExitNoInput,
-          c.args[i] + ": " + (start.reason.empty() ? "no such file or folder" : start.reason));
-    start_arg = c.args[i];
-    c.start_path = start.path;
-    c.args.erase(c.args.begin() + static_cast<std::ptrdiff_t>(i));
-    break;
-  }
-  std::error_code ec;
-  for (const auto& dir : c.font_path)
-    if (!std::filesystem::is_directory(dir, ec))
-      std::fprintf(stderr, "%s: warning: --font-path=%s names no folder\n", info.name,
-                   dir.string().c_str());
-  c.host_cwd = std::filesystem::current_path(ec);
-  c.program_path = OwnExecutable(argv[0]);
-  if (!c.drives[2]) c.drives[2] = std::filesystem::path("/");
-
-  std::string frontend = o.script.empty() ? o.frontend : "headless";
-  if (frontend == "headless" && o.script.empty())
-    return Fail(info, kExitUsage, "the headless frontend needs --script=FILE");
-  if (frontend == "auto") {
-    if (WindowAvailable())
-      frontend = "sdl";
-    else if (TerminalAvailable())
-      frontend = "terminal";
-    else
-      return Fail(info, kExitUnavailable,
-                  "no display, and " + NotATerminal() +
-                      "; use --frontend=sdl with a display, or --script=FILE to run headless");
-  }
-
+  if (auto f = TakeStartPath(info, before_dashes, c, start_arg)) return Fail(info, *f);
+  CompleteConfig(info, argv[0], c);
+  FrontendChoice kind = FrontendChoice::kAuto;
+  if (auto f = ChooseFrontend(o, kind)) return Fail(info, *f);
   std::vector<ScriptLine> lines;
-  if (frontend == "headless") {
-    std::string text, error;
-    std::string reason;
-    if (!ReadScript(o.script, text, reason))
-      return Fail(info, kExitNoInput, "cannot read script " + o.script + ": " + reason);
-    if (!ParseScript(text, lines, error)) return Fail(info, kExitDataErr, error);
-  }
+  if (kind == FrontendChoice::kHeadless)
+    if (auto f = LoadScript(o.script, lines)) return Fail(info, *f);
 
-  // The devices write to the log the frontend opens (a log not yet open
-  // takes nothing).
-  OplLogFile opl_log;
-  if (!o.opl_log.empty()) c.opl_log = &opl_log;
-
+  Outputs outputs(o);
   pc::Machine machine(c);
   if (!machine.StartPathProblem().empty())
-    return Fail(info, kExitUsage, start_arg + " " + machine.StartPathProblem());
-  if (std::string why = CheckOutputs(o, lines); !why.empty()) return Fail(info, kExitUsage, why);
-
+    return Fail(info, {kExitUsage, start_arg + " " + machine.StartPathProblem()});
+  if (std::string why = CheckOutputs(o, lines); !why.empty()) return Fail(info, {kExitUsage, why});
   // A signal from here on ends the run through the host, which finishes the
   // outputs (the terminal catches them its own way).
   CatchStopSignals();
-  std::unique_ptr<Frontend> host;
-  if (frontend == "headless") {
-    host = std::make_unique<HeadlessHost>(std::move(lines), machine, info.name);
-  } else {
-    o.sdl.title = o.terminal.name = info.name;
-    o.sdl.title_names_place = info.takes_path;
-    // A drop starts the machine over, its clock from 0: not while recording.
-    o.sdl.drops =
-        info.takes_path && o.audio_out.empty() && o.opl_log.empty() && o.record.path.empty();
-    std::string error;
-    host = frontend == "terminal" ? CreateTerminal(o.terminal, machine, error)
-                                  : CreateWindowHost(o.sdl, machine, error);
-    if (!host) return Fail(info, kExitUnavailable, error + " (use --script=FILE to run headless)");
-  }
-
-  // Outputs are created only now that every input has been accepted (the
-  // script, the start path, a display): a run that cannot start leaves an
-  // earlier recording as it was. A window or terminal is given back before
-  // the message.
-  auto fail_output = [&](int status, const std::string& message) {
+  Failure failure;
+  std::unique_ptr<Frontend> host = CreateHost(kind, info, o, std::move(lines), machine, failure);
+  if (!host) return Fail(info, failure);
+  // A window or terminal is given back before the message.
+  if (auto f = outputs.Open(kind == FrontendChoice::kHeadless)) {
     host.reset();
-    return Fail(info, status, message);
-  };
-  OutputError out_error;
-  WavWriter wav;
-  if (!o.audio_out.empty() && !wav.Open(o.audio_out, out_error))
-    return fail_output(out_error.status, out_error.Message(o.audio_out));
-  if (!o.opl_log.empty() && !opl_log.Open(o.opl_log, out_error))
-    return fail_output(out_error.status, out_error.Message("the OPL log " + o.opl_log));
-  std::unique_ptr<Recorder> recorder;
-  OutputFile record_file;
-  if (!o.record.path.empty()) {
-    std::string error;
-    int fail_status = 0;
-    o.record.wait_for_encoder = frontend == "headless";
-    if (!record_file.Create(o.record.path, out_error))
-      return fail_output(out_error.status, out_error.Message(o.record.path));
-    record_file.CloseStream();  // the encoder's library opens it itself
-    o.record.file = record_file.write_path();
-    recorder = OpenRecorder(o.record, error, fail_status);
-    if (!recorder) return fail_output(fail_status, error);
+    return Fail(info, *f);
   }
-  OutputTap tee(*host, wav.IsOpen() ? &wav : nullptr, recorder.get());
-  pc::RunResult result = machine.Run(program, tee);
-  for (std::string dropped; !(dropped = host->TakeDroppedPath()).empty();) {
-    StartOver(dropped, info, c, machine);
-    result = machine.Run(program, tee);
-  }
-  int status;
-  try {
-    status = host->Finish(result);
-  } catch (const pc::HostStop& e) {
-    status = e.status;
-  }
+  pc::RunResult result;
+  int status = RunProgram(program, info, c, machine, *host, outputs, result);
   host.reset();
   // The program's own report is on its screen, which is gone now.
   if (result.run_error)
     std::fprintf(stderr, "%s: %s\n", info.name, pc::RunErrorText(result.status).c_str());
-  if (!wav.Close(out_error)) return Fail(info, out_error.status, out_error.Message(o.audio_out));
-  if (!opl_log.Close(out_error))
-    return Fail(info, out_error.status, out_error.Message("the OPL log " + o.opl_log));
-  if (recorder) {
-    std::string error, warning;
-    const bool written = recorder->Close(error, warning);
-    if (!warning.empty()) std::fprintf(stderr, "%s: %s\n", info.name, warning.c_str());
-    if (!written) return Fail(info, kExitIoErr, error);
-    if (!record_file.Commit(out_error))
-      return Fail(info, out_error.status, out_error.Message(o.record.path));
-  }
+  if (auto f = outputs.Close(info.name)) return Fail(info, *f);
   // A signal that came while the program was ending still ends with its status.
   if (StopSignal() && status < 128) status = 128 + StopSignal();
   return status;

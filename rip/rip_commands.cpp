@@ -1,6 +1,7 @@
 #include "rip/rip_commands.h"
 
 #include <algorithm>
+#include <array>
 #include <vector>
 
 #include "pc/config.h"
@@ -79,34 +80,6 @@ void SetPattern(const RipCommand& c) {
   std::uint8_t rows[8];
   for (int k = 0; k < 8; ++k) rows[k] = static_cast<std::uint8_t>(c.args[k] & 0xFF);
   graph::SetFillPattern(rows, c.args[8]);
-}
-
-// What a RIPscrip terminal adds: the text window, text at the graphics
-// position and buttons.
-void ExecuteTerminalCommand(const RipCommand& c) {
-  const auto& a = c.args;
-  switch (c.op) {
-    case RipOp::TextWindow:
-      return SetTextWindow(a[0], a[1], a[2], a[3], a[4], a[5]);
-    case RipOp::EraseWindow:
-      return EraseTextWindow();
-    case RipOp::GotoXY:
-      return TextGotoXY(a[0], a[1]);
-    case RipOp::Home:
-      return TextHome();
-    case RipOp::EraseEol:
-      return EraseTextEol();
-    case RipOp::Move:
-      return graph::MoveTo(a[0], a[1]);
-    case RipOp::Text:
-      return graph::OutText(std::string(c.text));
-    case RipOp::ButtonStyle:
-      return SetButtonStyle(c);
-    case RipOp::Button:
-      return DrawButton(c);
-    default:
-      return;
-  }
 }
 
 }  // namespace
@@ -211,119 +184,141 @@ void LoadRipIcon(int x, int y, int mode, int clipboard_flag, const std::string& 
   if (clipboard_flag == 1) state.Clipboard.swap(icon);
 }
 
+namespace {
+
+// --- the command table --------------------------------------------------------
+// One handler per op. It gets the parsed command and the command's text,
+// from which the polygon commands read their points.
+using Handler = void (*)(const RipCommand& c, std::string_view command);
+using Handlers = std::array<Handler, static_cast<std::size_t>(RipOp::Button) + 1>;
+
+constexpr std::size_t Slot(RipOp op) { return static_cast<std::size_t>(op); }
+
+// Modes, colours, patterns, the font and the view port.
+constexpr void AddSettings(Handlers& h) {
+  using C = const RipCommand&;
+  using T = std::string_view;
+  h[Slot(RipOp::ResetWindows)] = [](C, T) { ResetRipWindows(); };
+  h[Slot(RipOp::WriteMode)] = [](C c, T) { graph::SetWriteMode(c.args[0]); };
+  h[Slot(RipOp::FillStyle)] = [](C c, T) { graph::SetFillStyle(c.args[0], c.args[1]); };
+  h[Slot(RipOp::EraseView)] = [](C, T) { graph::ClearViewPort(); };
+  h[Slot(RipOp::ViewPort)] = [](C c, T) {
+    graph::SetViewPort(c.args[0], c.args[1], c.args[2], c.args[3], true);
+  };
+  h[Slot(RipOp::Color)] = [](C c, T) {
+    state.RipColor = static_cast<std::uint16_t>(c.args[0]);
+    graph::SetColor(c.args[0]);
+  };
+  h[Slot(RipOp::FontStyle)] = [](C c, T) { graph::SetTextStyle(c.args[0], c.args[1], c.args[2]); };
+  h[Slot(RipOp::FillPattern)] = [](C c, T) { SetPattern(c); };
+  h[Slot(RipOp::SetPalette)] = [](C c, T) { SetPaletteAll(c); };
+  h[Slot(RipOp::OnePalette)] = [](C c, T) {
+    graph::SetPalette(c.args[0], static_cast<std::int8_t>(c.args[1] & 0xFF));
+  };
+  h[Slot(RipOp::LineStyle)] = [](C c, T) {
+    graph::SetLineStyle(c.args[0], static_cast<std::uint16_t>(c.args[1]), c.args[2]);
+  };
+}
+
+// Text, pixels, lines, curves, figures and fills.
+constexpr void AddDrawing(Handlers& h) {
+  using C = const RipCommand&;
+  using T = std::string_view;
+  h[Slot(RipOp::TextXY)] = [](C c, T) {
+    // A terminal leaves the graphics position after the text for T.
+    if (pc::config().rip_terminal) {
+      graph::MoveTo(c.args[0], c.args[1]);
+      graph::OutText(std::string(c.text));
+    } else {
+      graph::OutTextXY(c.args[0], c.args[1], std::string(c.text));
+    }
+  };
+  h[Slot(RipOp::Pixel)] = [](C c, T) { graph::PutPixel(c.args[0], c.args[1], state.RipColor); };
+  h[Slot(RipOp::Line)] = [](C c, T) { graph::Line(c.args[0], c.args[1], c.args[2], c.args[3]); };
+  h[Slot(RipOp::Rectangle)] = [](C c, T) {
+    graph::Rectangle(c.args[0], c.args[1], c.args[2], c.args[3]);
+  };
+  h[Slot(RipOp::Bar)] = [](C c, T) { graph::Bar(c.args[0], c.args[1], c.args[2], c.args[3]); };
+  h[Slot(RipOp::Circle)] = [](C c, T) { graph::Circle(c.args[0], c.args[1], c.args[2]); };
+  h[Slot(RipOp::Arc)] = [](C c, T) {
+    graph::Arc(c.args[0], c.args[1], c.args[2], c.args[3], c.args[4]);
+  };
+  h[Slot(RipOp::PieSlice)] = [](C c, T) {
+    graph::PieSlice(c.args[0], c.args[1], c.args[2], c.args[3], c.args[4]);
+  };
+  h[Slot(RipOp::OvalPieSlice)] = [](C c, T) {
+    graph::Sector(c.args[0], c.args[1], c.args[2], c.args[3], c.args[4], c.args[5]);
+  };
+  h[Slot(RipOp::FilledOval)] = [](C c, T) {
+    graph::FillEllipse(c.args[0], c.args[1], c.args[2], c.args[3]);
+  };
+  h[Slot(RipOp::Oval)] = [](C c, T) {
+    graph::Ellipse(c.args[0], c.args[1], c.args[2], c.args[3], c.args[4], c.args[5]);
+  };
+  h[Slot(RipOp::Polygon)] = [](C c, T t) { DrawRipPolygon(t, false, true, c.args[0]); };
+  h[Slot(RipOp::FillPolygon)] = [](C c, T t) { DrawRipPolygon(t, true, true, c.args[0]); };
+  h[Slot(RipOp::Polyline)] = [](C c, T t) { DrawRipPolygon(t, false, false, c.args[0]); };
+  h[Slot(RipOp::Bezier)] = [](C c, T) {
+    const auto& a = c.args;
+    DrawBezier(a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7], a[8]);
+  };
+  h[Slot(RipOp::Fill)] = [](C c, T) { graph::FloodFill(c.args[0], c.args[1], c.args[2]); };
+}
+
+// The clipboard, icons and copies of the screen.
+constexpr void AddImages(Handlers& h) {
+  using C = const RipCommand&;
+  using T = std::string_view;
+  h[Slot(RipOp::GetImage)] = [](C c, T) {
+    CaptureClipboard(c.args[0], c.args[1], c.args[2], c.args[3]);
+  };
+  h[Slot(RipOp::PutImage)] = [](C c, T) {
+    if (!state.Clipboard.empty()) graph::PutImage(c.args[0], c.args[1], state.Clipboard, c.args[2]);
+  };
+  h[Slot(RipOp::LoadIcon)] = [](C c, T) {
+    LoadRipIcon(c.args[0], c.args[1], c.args[2], c.args[3], std::string(c.text));
+  };
+  h[Slot(RipOp::CopyRegion)] = [](C c, T) {
+    CopyRipRegion(c.args[0], c.args[1], c.args[2], c.args[3], c.args[4]);
+  };
+}
+
+// What a RIPscrip terminal adds: the text window, text at the graphics
+// position and buttons.
+constexpr void AddTerminal(Handlers& h) {
+  using C = const RipCommand&;
+  using T = std::string_view;
+  h[Slot(RipOp::TextWindow)] = [](C c, T) {
+    const auto& a = c.args;
+    SetTextWindow(a[0], a[1], a[2], a[3], a[4], a[5]);
+  };
+  h[Slot(RipOp::EraseWindow)] = [](C, T) { EraseTextWindow(); };
+  h[Slot(RipOp::GotoXY)] = [](C c, T) { TextGotoXY(c.args[0], c.args[1]); };
+  h[Slot(RipOp::Home)] = [](C, T) { TextHome(); };
+  h[Slot(RipOp::EraseEol)] = [](C, T) { EraseTextEol(); };
+  h[Slot(RipOp::Move)] = [](C c, T) { graph::MoveTo(c.args[0], c.args[1]); };
+  h[Slot(RipOp::Text)] = [](C c, T) { graph::OutText(std::string(c.text)); };
+  h[Slot(RipOp::ButtonStyle)] = [](C c, T) { SetButtonStyle(c); };
+  h[Slot(RipOp::Button)] = [](C c, T) { DrawButton(c); };
+}
+
+constexpr Handlers kHandlers = [] {
+  Handlers h{};
+  h.fill([](const RipCommand&, std::string_view) {});  // None
+  AddSettings(h);
+  AddDrawing(h);
+  AddImages(h);
+  AddTerminal(h);
+  return h;
+}();
+
+}  // namespace
+
 void ExecuteRipCommand(std::string_view command) {
   const RipCommand c = ParseRipCommand(command);
-  if (IsTerminalOp(c.op)) {
-    if (pc::config().rip_terminal) ExecuteTerminalCommand(c);
-    return;
-  }
-  const auto& a = c.args;
-  switch (c.op) {
-    case RipOp::None:
-      break;
-    case RipOp::ResetWindows:
-      ResetRipWindows();
-      break;
-    case RipOp::WriteMode:
-      graph::SetWriteMode(a[0]);
-      break;
-    case RipOp::FillStyle:
-      graph::SetFillStyle(a[0], a[1]);
-      break;
-    case RipOp::EraseView:
-      graph::ClearViewPort();
-      break;
-    case RipOp::ViewPort:
-      graph::SetViewPort(a[0], a[1], a[2], a[3], true);
-      break;
-    case RipOp::Color:
-      state.RipColor = static_cast<std::uint16_t>(a[0]);
-      graph::SetColor(a[0]);
-      break;
-    case RipOp::FontStyle:
-      graph::SetTextStyle(a[0], a[1], a[2]);
-      break;
-    case RipOp::FillPattern:
-      SetPattern(c);
-      break;
-    case RipOp::SetPalette:
-      SetPaletteAll(c);
-      break;
-    case RipOp::TextXY:
-      // A terminal leaves the graphics position after the text for T.
-      if (pc::config().rip_terminal) {
-        graph::MoveTo(a[0], a[1]);
-        graph::OutText(std::string(c.text));
-      } else {
-        graph::OutTextXY(a[0], a[1], std::string(c.text));
-      }
-      break;
-    case RipOp::Fill:
-      graph::FloodFill(a[0], a[1], a[2]);
-      break;
-    case RipOp::Circle:
-      graph::Circle(a[0], a[1], a[2]);
-      break;
-    case RipOp::Bar:
-      graph::Bar(a[0], a[1], a[2], a[3]);
-      break;
-    case RipOp::Arc:
-      graph::Arc(a[0], a[1], a[2], a[3], a[4]);
-      break;
-    case RipOp::PieSlice:
-      graph::PieSlice(a[0], a[1], a[2], a[3], a[4]);
-      break;
-    case RipOp::OvalPieSlice:
-      graph::Sector(a[0], a[1], a[2], a[3], a[4], a[5]);
-      break;
-    case RipOp::Line:
-      graph::Line(a[0], a[1], a[2], a[3]);
-      break;
-    case RipOp::Rectangle:
-      graph::Rectangle(a[0], a[1], a[2], a[3]);
-      break;
-    case RipOp::FilledOval:
-      graph::FillEllipse(a[0], a[1], a[2], a[3]);
-      break;
-    case RipOp::Oval:
-      graph::Ellipse(a[0], a[1], a[2], a[3], a[4], a[5]);
-      break;
-    case RipOp::Polygon:
-      DrawRipPolygon(command, false, true, a[0]);
-      break;
-    case RipOp::FillPolygon:
-      DrawRipPolygon(command, true, true, a[0]);
-      break;
-    case RipOp::Polyline:
-      DrawRipPolygon(command, false, false, a[0]);
-      break;
-    case RipOp::Pixel:
-      graph::PutPixel(a[0], a[1], state.RipColor);
-      break;
-    case RipOp::OnePalette:
-      graph::SetPalette(a[0], static_cast<std::int8_t>(a[1] & 0xFF));
-      break;
-    case RipOp::LineStyle:
-      graph::SetLineStyle(a[0], static_cast<std::uint16_t>(a[1]), a[2]);
-      break;
-    case RipOp::Bezier:
-      DrawBezier(a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7], a[8]);
-      break;
-    case RipOp::GetImage:
-      CaptureClipboard(a[0], a[1], a[2], a[3]);
-      break;
-    case RipOp::PutImage:
-      if (!state.Clipboard.empty()) graph::PutImage(a[0], a[1], state.Clipboard, a[2]);
-      break;
-    case RipOp::LoadIcon:
-      LoadRipIcon(a[0], a[1], a[2], a[3], std::string(c.text));
-      break;
-    case RipOp::CopyRegion:
-      CopyRipRegion(a[0], a[1], a[2], a[3], a[4]);
-      break;
-    default:
-      break;
-  }
+  // Without the terminal the ops it adds are read and left undone.
+  if (IsTerminalOp(c.op) && !pc::config().rip_terminal) return;
+  kHandlers[Slot(c.op)](c, command);
 }
 
 }  // namespace rip

@@ -178,82 +178,94 @@ struct Impl {
     failed = true;
   }
 
-  bool OpenVideo(std::string& error) {
+  // The video encoder's settings: lossless FFV1 in 0RGB for Matroska, H.264
+  // in YUV for MP4.
+  void SetUpVideo(AVCodecContext* c) const {
     const bool mkv = container == Container::kMatroska;
-    const AVCodec* codec =
-        mkv ? avcodec_find_encoder(AV_CODEC_ID_FFV1) : avcodec_find_encoder_by_name("libx264");
-    if (!codec) codec = avcodec_find_encoder(AV_CODEC_ID_H264);
-    if (!codec) return error = "no video encoder for " + options.path, false;
-    video = avcodec_alloc_context3(codec);
-    video->width = out_w;
-    video->height = out_h;
-    video->time_base = AVRational{1, 70};
-    video->framerate = AVRational{70, 1};
-    video->pix_fmt = mkv ? AV_PIX_FMT_0RGB32 : AV_PIX_FMT_YUV420P;
+    c->width = out_w;
+    c->height = out_h;
+    c->time_base = AVRational{1, 70};
+    c->framerate = AVRational{70, 1};
+    c->pix_fmt = mkv ? AV_PIX_FMT_0RGB32 : AV_PIX_FMT_YUV420P;
     // Shown at 4:3 by default; an explicit size is shown as stored.
-    video->sample_aspect_ratio =
+    c->sample_aspect_ratio =
         options.width ? AVRational{1, 1} : av_div_q(AVRational{4, 3}, AVRational{out_w, out_h});
-    video->flags |= AV_CODEC_FLAG_BITEXACT;
     // x264 threads by frames; FFV1 by slices, which only its version 3 has
     // (the codec context's level). The slices are fixed, so the same run
     // gives the same file on any machine. Each slice has a thread of its
     // own: a picture waits for its slowest thread, and with fewer threads
     // than slices one of them encodes two (a thread with nothing to do
     // sleeps; on fewer cores the system shares them out).
-    video->thread_count = 4;
+    c->thread_count = 4;
     if (mkv) {
-      video->level = 3;
-      video->slices = kFfv1Slices;
-      video->thread_type = FF_THREAD_SLICE;
+      c->level = 3;
+      c->slices = kFfv1Slices;
+      c->thread_type = FF_THREAD_SLICE;
       // Every picture a key frame: its context states start afresh, so an
       // unchanged picture can be stored as the same packet again.
-      video->gop_size = 1;
-      video->thread_count = kFfv1Slices;
+      c->gop_size = 1;
+      c->thread_count = kFfv1Slices;
     } else {
-      av_opt_set(video->priv_data, "preset", "veryfast", 0);
-      av_opt_set(video->priv_data, "crf", "16", 0);
+      av_opt_set(c->priv_data, "preset", "veryfast", 0);
+      av_opt_set(c->priv_data, "crf", "16", 0);
     }
-    if (fmt->oformat->flags & AVFMT_GLOBALHEADER) video->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-    int rc = avcodec_open2(video, codec, nullptr);
-    if (rc < 0) return error = "cannot start the video encoder: " + AvError(rc), false;
-    vstream = avformat_new_stream(fmt, nullptr);
-    avcodec_parameters_from_context(vstream->codecpar, video);
-    vstream->time_base = video->time_base;
-    vstream->sample_aspect_ratio = video->sample_aspect_ratio;
-    vframe = av_frame_alloc();
-    vframe->format = video->pix_fmt;
-    vframe->width = out_w;
-    vframe->height = out_h;
-    vframe->sample_aspect_ratio = video->sample_aspect_ratio;
-    if (av_frame_get_buffer(vframe, 0) < 0) return error = "out of memory", false;
-    if (!mkv) canvas.assign(static_cast<std::size_t>(out_w) * out_h * 3, 0);
+  }
+
+  // The audio encoder's: FLAC of the samples as they are for Matroska, AAC
+  // for MP4.
+  void SetUpAudio(AVCodecContext* c) const {
+    const bool mkv = container == Container::kMatroska;
+    c->sample_rate = kSampleRate;
+    c->sample_fmt = mkv ? AV_SAMPLE_FMT_S16 : AV_SAMPLE_FMT_FLTP;
+    c->ch_layout = AV_CHANNEL_LAYOUT_STEREO;
+    c->time_base = AVRational{1, kSampleRate};
+    c->bit_rate = mkv ? 0 : 192000;
+  }
+
+  // One stream of the file: its encoder set up by `set_up` and opened, the
+  // stream described from it, and a frame of the encoder's format to fill.
+  // `kind` ("video", "audio") names it in messages.
+  bool OpenStream(const AVCodec* codec, const char* kind,
+                  void (Impl::*set_up)(AVCodecContext*) const, AVCodecContext*& ctx,
+                  AVStream*& stream, AVFrame*& frame, std::string& error) {
+    if (!codec) return error = std::string("no ") + kind + " encoder for " + options.path, false;
+    ctx = avcodec_alloc_context3(codec);
+    (this->*set_up)(ctx);
+    ctx->flags |= AV_CODEC_FLAG_BITEXACT;
+    if (fmt->oformat->flags & AVFMT_GLOBALHEADER) ctx->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    int rc = avcodec_open2(ctx, codec, nullptr);
+    if (rc < 0)
+      return error = std::string("cannot start the ") + kind + " encoder: " + AvError(rc), false;
+    stream = avformat_new_stream(fmt, nullptr);
+    avcodec_parameters_from_context(stream->codecpar, ctx);
+    stream->time_base = ctx->time_base;
+    frame = av_frame_alloc();
+    if (ctx->codec_type == AVMEDIA_TYPE_VIDEO) {
+      stream->sample_aspect_ratio = ctx->sample_aspect_ratio;
+      frame->format = ctx->pix_fmt;
+      frame->width = ctx->width;
+      frame->height = ctx->height;
+      frame->sample_aspect_ratio = ctx->sample_aspect_ratio;
+    } else {
+      frame->format = ctx->sample_fmt;
+      frame->ch_layout = ctx->ch_layout;
+      frame->sample_rate = ctx->sample_rate;
+      frame->nb_samples = ctx->frame_size > 0 ? ctx->frame_size : 4096;
+    }
+    if (av_frame_get_buffer(frame, 0) < 0) return error = "out of memory", false;
     return true;
   }
 
-  bool OpenAudio(std::string& error) {
+  bool OpenStreams(std::string& error) {
     const bool mkv = container == Container::kMatroska;
-    const AVCodec* codec = avcodec_find_encoder(mkv ? AV_CODEC_ID_FLAC : AV_CODEC_ID_AAC);
-    if (!codec) return error = "no audio encoder for " + options.path, false;
-    audio = avcodec_alloc_context3(codec);
-    audio->sample_rate = kSampleRate;
-    audio->sample_fmt = mkv ? AV_SAMPLE_FMT_S16 : AV_SAMPLE_FMT_FLTP;
-    audio->ch_layout = AV_CHANNEL_LAYOUT_STEREO;
-    audio->time_base = AVRational{1, kSampleRate};
-    audio->bit_rate = mkv ? 0 : 192000;
-    audio->flags |= AV_CODEC_FLAG_BITEXACT;
-    if (fmt->oformat->flags & AVFMT_GLOBALHEADER) audio->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-    int rc = avcodec_open2(audio, codec, nullptr);
-    if (rc < 0) return error = "cannot start the audio encoder: " + AvError(rc), false;
-    astream = avformat_new_stream(fmt, nullptr);
-    avcodec_parameters_from_context(astream->codecpar, audio);
-    astream->time_base = audio->time_base;
-    aframe = av_frame_alloc();
-    aframe->format = audio->sample_fmt;
-    aframe->ch_layout = audio->ch_layout;
-    aframe->sample_rate = kSampleRate;
-    aframe->nb_samples = audio->frame_size > 0 ? audio->frame_size : 4096;
-    if (av_frame_get_buffer(aframe, 0) < 0) return error = "out of memory", false;
-    return true;
+    const AVCodec* video_codec =
+        mkv ? avcodec_find_encoder(AV_CODEC_ID_FFV1) : avcodec_find_encoder_by_name("libx264");
+    if (!video_codec) video_codec = avcodec_find_encoder(AV_CODEC_ID_H264);
+    if (!OpenStream(video_codec, "video", &Impl::SetUpVideo, video, vstream, vframe, error))
+      return false;
+    if (!mkv) canvas.assign(static_cast<std::size_t>(out_w) * out_h * 3, 0);
+    return OpenStream(avcodec_find_encoder(mkv ? AV_CODEC_ID_FLAC : AV_CODEC_ID_AAC), "audio",
+                      &Impl::SetUpAudio, audio, astream, aframe, error);
   }
 
   void Drain(AVCodecContext* ctx, AVStream* stream) {
@@ -470,7 +482,7 @@ Recorder* Open(const RecordOptions& options, const RecorderHooks& hooks, std::st
   if (!m.fmt) return error = "--record: cannot make " + options.path, nullptr;
   m.fmt->flags |= AVFMT_FLAG_BITEXACT;
   status = 73;
-  if (!m.OpenVideo(error) || !m.OpenAudio(error)) return nullptr;
+  if (!m.OpenStreams(error)) return nullptr;
   const std::string& file = options.file.empty() ? options.path : options.file;
   int rc = avio_open(&m.fmt->pb, file.c_str(), AVIO_FLAG_WRITE);
   if (rc < 0) return error = "cannot write " + options.path + ": " + AvError(rc), nullptr;

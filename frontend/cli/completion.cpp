@@ -22,7 +22,14 @@ std::string BashFunction(const CompletedProgram& p) {
   std::string fn = "_" + p.name;
   for (char& c : fn)
     if (c == '-') c = '_';
-  std::string words = "-h -V", files;
+  std::string words, files, shorts;
+  for (const OptionDoc& o : OptionDocs(p.options)) {
+    if (o.short_name.empty()) continue;
+    words += (words.empty() ? "" : " ") + o.short_name;
+    // A value after a one-letter option is its long option's.
+    if (!o.values.empty())
+      shorts += "  elif [[ $prev == " + o.short_name + " ]]; then opt=" + o.name + "\n";
+  }
   std::string out = fn + "() {\n";
   out +=
       "  local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD-1]} opt=\"\" pre=\"\"\n";
@@ -31,7 +38,7 @@ std::string BashFunction(const CompletedProgram& p) {
   out += "  if [[ $cur == = ]]; then opt=$prev cur=\"\"\n";
   out += "  elif [[ $prev == = && $COMP_CWORD -ge 2 ]]; then opt=${COMP_WORDS[COMP_CWORD-2]}\n";
   out += "  elif [[ $cur == --*=* ]]; then opt=${cur%%=*} pre=${cur%%=*}= cur=${cur#*=}\n";
-  out += "  fi\n";
+  out += shorts + "  fi\n";
   out += "  if [[ -n $opt ]]; then\n    case $opt in\n";
   for (const OptionDoc& o : OptionDocs(p.options)) {
     words += " " + o.name + (o.values.empty() ? "" : "=");
@@ -91,9 +98,13 @@ std::string ZshCompletion(const CompletedProgram& p) {
   for (const OptionDoc& o : OptionDocs(p.options)) {
     if (o.name == "--help" || o.name == "--version") continue;
     // "=-": the value only in the same word, as the program takes it; "*":
-    // offered again after use.
-    out += std::string(" \\\n  '") + (o.repeatable ? "*" : "") + o.name +
-           (o.values.empty() ? "" : "=-") + "[" + ZshText(o.help) + "]";
+    // offered again after use. A one-letter form ("+": its value in the same
+    // word or the next) excludes its long one and the other way round.
+    std::string names = (o.repeatable ? "*" : "") + o.name + (o.values.empty() ? "" : "=-");
+    if (!o.short_name.empty())
+      names = "(" + o.short_name + " " + o.name + ")'{" + o.short_name +
+              (o.values.empty() ? "" : "+") + "," + o.name + (o.values.empty() ? "" : "=-") + "}'";
+    out += " \\\n  '" + names + "[" + ZshText(o.help) + "]";
     if (o.choice)
       out += ":value:(" + Words(o.values) + ")";
     else if (TakesFile(o))

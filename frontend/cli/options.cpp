@@ -3,6 +3,7 @@
 #include <cctype>
 #include <charconv>
 #include <cstdlib>
+#include <cstring>
 #include <sstream>
 #include <string_view>
 
@@ -29,6 +30,9 @@ struct Option {
   // Stores the checked value; returns a message when it still does not fit.
   // A flag gets "yes" or "no".
   std::string (*apply)(HostOptions& o, const std::string& value);
+  // The one-letter form ("-j") of an option of the command line, as users
+  // type it: a flag alone, a value in the same word or the next.
+  const char* short_name = nullptr;
 };
 
 std::string Drive(HostOptions& o, const std::string& value) {
@@ -48,6 +52,13 @@ pc::OplCore OplCoreOf(const std::string& v) {
                         : pc::OplCore::kNuked;
 }
 
+FrontendChoice FrontendOf(const std::string& v) {
+  return v == "sdl"        ? FrontendChoice::kWindow
+         : v == "headless" ? FrontendChoice::kHeadless
+         : v == "terminal" ? FrontendChoice::kTerminal
+                           : FrontendChoice::kAuto;
+}
+
 pc::Adapter AdapterOf(const std::string& v) {
   return v == "vga" ? pc::Adapter::Vga : v == "ega" ? pc::Adapter::Ega : pc::Adapter::Cga;
 }
@@ -57,7 +68,7 @@ using S = const std::string&;
 const Option kOptions[] = {
     {"--frontend", Kind::kChoice, "auto|sdl|headless|terminal", 0, 0, kBoth, true,
      "where to show it (auto: window, else terminal)",
-     [](O& o, S v) { return o.frontend = v, std::string(); }},
+     [](O& o, S v) { return o.frontend = FrontendOf(v), std::string(); }},
     {"--terminal-graphics", Kind::kChoice, "auto|kitty|sixel|iterm|symbols", 0, 0, kBoth, true,
      "how the terminal shows pictures",
      [](O& o, S v) { return o.terminal.graphics = v, std::string(); }},
@@ -96,8 +107,8 @@ const Option kOptions[] = {
      "write the viewer's picture of each FILE as a PNG (text whole) and exit",
      [](O& o, S v) { return o.export_to = v, std::string(); }},
     {"--jobs", Kind::kNumber, "N", 1, 1024, kViewer, false,
-     "-j N: export worker processes (default: one per core)",
-     [](O& o, S v) { return o.jobs = std::stoi(v), std::string(); }},
+     "export worker processes (default: one per core)",
+     [](O& o, S v) { return o.jobs = std::stoi(v), std::string(); }, "-j"},
     {"--mod-quality", Kind::kChoice, "authentic|hifi", 0, 0, kViewer, true,
      "MOD as the Sound Blaster gives it, or full quality",
      [](O& o, S v) { return o.machine.mod_hifi = v == "hifi", std::string(); }},
@@ -135,10 +146,10 @@ const Option kOptions[] = {
        o.sdl.frame_stats = o.terminal.frame_stats = v != "no";
        return std::string();
      }},
-    {"--help", Kind::kFlag, "", 0, 0, kBoth, false, "-h: print this and exit",
-     [](O& o, S) { return o.help = true, std::string(); }},
-    {"--version", Kind::kFlag, "", 0, 0, kBoth, false, "-V: print the versions in use and exit",
-     [](O& o, S) { return o.version = true, std::string(); }},
+    {"--help", Kind::kFlag, "", 0, 0, kBoth, false, "print this and exit",
+     [](O& o, S) { return o.help = true, std::string(); }, "-h"},
+    {"--version", Kind::kFlag, "", 0, 0, kBoth, false, "print the versions in use and exit",
+     [](O& o, S) { return o.version = true, std::string(); }, "-V"},
 };
 
 bool Allowed(std::string_view values, std::string_view v) {
@@ -190,6 +201,30 @@ const Option* Find(const std::string& name, unsigned scope) {
   return nullptr;
 }
 
+// "-j N: " before the help of an option with a one-letter form.
+std::string ShortForm(const Option& opt) {
+  if (!opt.short_name) return "";
+  return std::string(opt.short_name) +
+         (opt.kind == Kind::kFlag ? "" : std::string(" ") + opt.values) + ": ";
+}
+
+// The option `word` names by its one-letter form, and its value (in the
+// word, or else the next one, which `at` then moves to).
+const Option* FindShort(const std::string& word, int argc, char** argv, int& at, unsigned scope,
+                        std::string& value) {
+  for (const Option& opt : kOptions) {
+    if (!opt.short_name || !(opt.scope & scope) || !word.starts_with(opt.short_name)) continue;
+    if (opt.kind == Kind::kFlag) {
+      if (word == opt.short_name) return &opt;
+      continue;
+    }
+    value = word.substr(std::strlen(opt.short_name));
+    if (value.empty() && at + 1 < argc) value = argv[++at];
+    return &opt;
+  }
+  return nullptr;
+}
+
 std::string Trim(const std::string& s) {
   std::size_t b = s.find_first_not_of(" \t\r"), e = s.find_last_not_of(" \t\r");
   return b == std::string::npos ? std::string() : s.substr(b, e - b + 1);
@@ -224,6 +259,31 @@ std::string ParseHostOption(const std::string& arg, HostOptions& o, unsigned sco
   if (opt->kind != Kind::kFlag && value.empty())
     return "option " + name + " needs a value (" + name + "=...)";
   return Apply(*opt, arg, value, o);
+}
+
+std::string ParseCommandLine(int argc, char** argv, unsigned scope, HostOptions& o,
+                             std::size_t& before_dashes) {
+  before_dashes = 0;
+  bool rest_is_program = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    std::string value;
+    if (rest_is_program) {
+      o.machine.args.push_back(a);
+    } else if (a == "--") {
+      rest_is_program = true;
+    } else if (a.starts_with("--")) {
+      if (std::string error = ParseHostOption(a, o, scope); !error.empty()) return error;
+    } else if (const Option* opt = FindShort(a, argc, argv, i, scope, value)) {
+      const std::string as_long =
+          opt->kind == Kind::kFlag ? opt->name : std::string(opt->name) + "=" + value;
+      if (std::string error = ParseHostOption(as_long, o, scope); !error.empty()) return error;
+    } else {
+      o.machine.args.push_back(a);
+      before_dashes = o.machine.args.size();
+    }
+  }
+  return "";
 }
 
 bool ApplySettings(const std::string& text, const std::string& file_name, unsigned scope,
@@ -268,7 +328,7 @@ std::string OptionsHelp(unsigned scope) {
     out += left;
     out += left.size() < kColumn ? std::string(kColumn - left.size(), ' ')
                                  : "\n" + std::string(kColumn, ' ');
-    out += Wrap(opt.help, kWidth - kColumn, std::string(kColumn, ' '));
+    out += Wrap(ShortForm(opt) + opt.help, kWidth - kColumn, std::string(kColumn, ' '));
   }
   return out;
 }
@@ -279,7 +339,8 @@ std::vector<OptionDoc> OptionDocs(unsigned scope) {
     if (opt.scope & scope)
       docs.push_back({opt.name, opt.kind == Kind::kFlag ? "" : opt.values,
                       opt.kind == Kind::kChoice, opt.help,
-                      std::string_view(opt.help).find("(repeatable") != std::string_view::npos});
+                      std::string_view(opt.help).find("(repeatable") != std::string_view::npos,
+                      opt.short_name ? opt.short_name : ""});
   return docs;
 }
 

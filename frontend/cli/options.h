@@ -11,14 +11,22 @@
 
 namespace frontend {
 
+// --frontend: where the machine is shown.
+enum class FrontendChoice {
+  kAuto,      // a window where there is a display, else the terminal
+  kWindow,    // sdl
+  kHeadless,  // driven by a script
+  kTerminal,
+};
+
 struct HostOptions {
-  std::string frontend = "auto";  // auto|sdl|headless|terminal
-  std::string script;             // --script; implies headless
-  std::string audio_out;          // --audio-out WAV file
-  std::string opl_log;            // --opl-log file
-  RecordOptions record;           // --record video file
-  std::string export_to;          // --export: a PNG file, or a folder for several
-  int jobs = 0;                   // -j / --jobs: export processes at once (0: one per core)
+  FrontendChoice frontend = FrontendChoice::kAuto;
+  std::string script;     // --script; implies headless
+  std::string audio_out;  // --audio-out WAV file
+  std::string opl_log;    // --opl-log file
+  RecordOptions record;   // --record video file
+  std::string export_to;  // --export: a PNG file, or a folder for several
+  int jobs = 0;           // -j / --jobs: export processes at once (0: one per core)
   SdlOptions sdl;
   TerminalOptions terminal;
   pc::Config machine;
@@ -35,6 +43,14 @@ constexpr unsigned kAllOptions = kViewerOptions | kIntroOptions;
 // =yes or =no, so the command line can undo them.
 std::string ParseHostOption(const std::string& arg, HostOptions& options,
                             unsigned scope = kAllOptions);
+
+// The command line's words after the program's name (argv[1..argc-1]):
+// host options up to a "--", long ("--name[=value]") and the one-letter
+// forms the table gives (-h, -V, -j N or -jN); every other word is the
+// program's, into options.machine.args. `before_dashes` is how many of those
+// came before "--". Returns empty, else the first mistake's message.
+std::string ParseCommandLine(int argc, char** argv, unsigned scope, HostOptions& options,
+                             std::size_t& before_dashes);
 
 // The settings file's text: "key = value" lines; blank lines and lines
 // starting with # are skipped, a later line wins over an earlier one. Keys
@@ -57,6 +73,7 @@ struct OptionDoc {
   bool choice = false;
   std::string help;
   bool repeatable = false;  // each use adds one (the help says "(repeatable")
+  std::string short_name;   // "-j", or empty
 };
 std::vector<OptionDoc> OptionDocs(unsigned scope);
 

@@ -34,7 +34,7 @@ TEST(HostOptions, GoodValuesLandInTheirSettings) {
                           "--rip=spec"})
     EXPECT_EQ(ParseHostOption(arg, o), "") << arg;
   EXPECT_TRUE(o.sdl.fullscreen && o.sdl.frame_stats && o.help && o.version);
-  EXPECT_EQ(o.frontend, "terminal");
+  EXPECT_EQ(o.frontend, frontend::FrontendChoice::kTerminal);
   EXPECT_EQ(o.terminal.graphics, "sixel");
   EXPECT_EQ(o.sdl.scale, 16);
   EXPECT_EQ(o.sdl.scaling, frontend::Scaling::Smooth);
@@ -100,7 +100,7 @@ struct Outcome {
   int scale;
   Scaling scaling;
   bool fullscreen;
-  std::string frontend;
+  FrontendChoice frontend;
   bool hifi;
 };
 
@@ -169,6 +169,72 @@ TEST(Options, ABadSettingsLineNamesTheFileAndLine) {
     EXPECT_FALSE(ApplySettings(c.settings, "cfg", kViewerOptions, o, error)) << c.settings;
     EXPECT_EQ(error, c.error);
   }
+}
+
+// ParseCommandLine of `words` after the program's name.
+std::string ParseWords(std::vector<std::string> words, unsigned scope, HostOptions& o,
+                       std::size_t& before_dashes) {
+  words.insert(words.begin(), "quillbeam");
+  std::vector<char*> argv;
+  for (std::string& w : words) argv.push_back(w.data());
+  return ParseCommandLine(static_cast<int>(argv.size()), argv.data(), scope, o, before_dashes);
+}
+
+// The command line as users type it: the one-letter forms of the table,
+// a value after -j in the same word or the next, and everything after "--"
+// or not an option the program's.
+TEST(Options, TheCommandLineTakesShortFormsAndLeavesTheRestToTheProgram) {
+  struct Case {
+    std::vector<std::string> words;
+    unsigned scope;
+    std::vector<std::string> args;  // the program's
+    std::size_t before_dashes;
+    int jobs;
+    bool help, version;
+  } cases[] = {
+      {{"-j", "3", "a"}, kViewerOptions, {"a"}, 1, 3, false, false},
+      {{"-j12", "--scale=2"}, kViewerOptions, {}, 0, 12, false, false},
+      {{"-h", "-V"}, kViewerOptions, {}, 0, 0, true, true},
+      {{"-hV", "/x"}, kViewerOptions, {"-hV", "/x"}, 2, 0, false, false},
+      {{"a", "--", "-h", "-j2", "--scale=x"},
+       kViewerOptions,
+       {"a", "-h", "-j2", "--scale=x"},
+       1,
+       0,
+       false,
+       false},
+      // The intro has no --jobs: -j is its program's word.
+      {{"-j", "2"}, kIntroOptions, {"-j", "2"}, 2, 0, false, false},
+  };
+  for (const Case& c : cases) {
+    HostOptions o;
+    std::size_t before_dashes = 99;
+    EXPECT_EQ(ParseWords(c.words, c.scope, o, before_dashes), "") << c.words[0];
+    EXPECT_EQ(o.machine.args, c.args) << c.words[0];
+    EXPECT_EQ(before_dashes, c.before_dashes) << c.words[0];
+    EXPECT_EQ(o.jobs, c.jobs) << c.words[0];
+    EXPECT_EQ(o.help, c.help) << c.words[0];
+    EXPECT_EQ(o.version, c.version) << c.words[0];
+  }
+  const std::pair<std::vector<std::string>, std::string> mistakes[] = {
+      {{"-j"}, "option --jobs needs a value (--jobs=...)"},
+      {{"-j", "0"}, "--jobs must be a whole number from 1 to 1024"},
+      {{"-jx"}, "--jobs must be a whole number from 1 to 1024"},
+      {{"--scale=2", "--bogus", "-j", "x"}, "unknown option --bogus"},
+  };
+  for (const auto& [given, message] : mistakes) {
+    HostOptions o;
+    std::size_t before_dashes = 0;
+    EXPECT_EQ(ParseWords(given, kViewerOptions, o, before_dashes), message);
+  }
+}
+
+// Each one-letter form is in --help before its option's text, as typed.
+TEST(Options, TheHelpShowsTheShortForms) {
+  const std::string help = OptionsHelp(kViewerOptions);
+  for (const char* text : {"-j N: export worker processes", "-h: print this", "-V: print the"})
+    EXPECT_NE(help.find(text), std::string::npos) << text << " in\n" << help;
+  EXPECT_EQ(OptionsHelp(kIntroOptions).find("-j"), std::string::npos);
 }
 
 TEST(Options, SettingsLiveUnderTheXdgConfigFolder) {

@@ -33,16 +33,14 @@ class ArchiveE2E : public ::testing::Test {
   }
 
   // Runs with the scratch folder as C: and `path` (below it) as PATH.
-  e2e::Result Run(const std::string& path, const std::string& script,
+  e2e::Result Run(const std::string& path, const e2e::Session& script,
                   std::vector<std::string> args = {"/nosound"}) {
     args.insert(args.begin(), {"--drive=C=" + root_.path().string(), "--adlib=none"});
     if (!path.empty()) args.insert(args.begin() + 2, (root_ / path).string());
-    return e2e::RunQuillbeam(args, script, root_.path());
+    return script.Run(args, root_.path());
   }
 
-  std::string Dump(const std::string& name) { return e2e::ReadFile(out_ / name); }
-
-  e2e::Scratch root_, out_;
+  e2e::Scratch root_;
 };
 
 TEST_F(ArchiveE2E, ViewersShowTheSameInsideTheZipAsInTheFolder) {
@@ -51,15 +49,14 @@ TEST_F(ArchiveE2E, ViewersShowTheSameInsideTheZipAsInTheFolder) {
     const bool graphics = k == 1;
     std::string views[2][2];
     for (int z = 0; z < 2; ++z) {
-      std::string script = "wait 2500\n";
-      for (int i = 0; i < 4 + k; ++i) script += "key Down\nwait 100\n";
-      script += "key Enter\nwait 4000\n";
-      script += std::string(graphics ? "dump-vram " : "dump-text ") + (out_ / "viewer").string();
-      script += "\nkey Esc\nwait 2500\ndump-text " + (out_ / "list").string() + "\n";
-      auto r = Run(z ? "DEMO.ZIP" : "DEMO", script);
+      e2e::Session s;
+      s.Wait(2500).Keys("Down", 4 + k, 100).Key("Enter").Wait(4000);
+      graphics ? s.Vram("viewer") : s.Text("viewer");
+      s.Key("Esc").Wait(2500).Text("list");
+      auto r = Run(z ? "DEMO.ZIP" : "DEMO", s);
       EXPECT_EQ(r.status, 75) << r.err;  // still running at the script's end
-      views[z][0] = Dump("viewer");
-      views[z][1] = Dump("list");
+      views[z][0] = graphics ? s.vram("viewer") : s.text("viewer");
+      views[z][1] = s.text("list");
     }
     ASSERT_GT(views[0][0].size(), 30000u);
     if (graphics) {
@@ -77,14 +74,12 @@ TEST_F(ArchiveE2E, ViewersShowTheSameInsideTheZipAsInTheFolder) {
 }
 
 TEST_F(ArchiveE2E, DotDotLeavesTheArchive) {
-  const std::string script =
-      "wait 2500\nkey Down\nkey Down\nkey Down\nwait 300\nkey Enter\n"
-      "wait 1500\ndump-state " +
-      (out_ / "s").string() + "\ndump-text " + (out_ / "t").string() + "\n";
-  auto r = Run("DEMO.ZIP", script);
-  e2e::Json state = e2e::ParseJson(Dump("s"));
+  e2e::Session s;
+  s.Wait(2500).Key("Down", 3).Wait(300).Key("Enter").Wait(1500).State("s").Text("t");
+  auto r = Run("DEMO.ZIP", s);
+  e2e::Json state = s.state("s");
   EXPECT_EQ(state["current_directories"]["C"].str(), "C:\\");
-  const std::string text = Dump("t");
+  const std::string text = s.text("t");
   bool listed = false;
   for (int row = 18; row <= 23; ++row)
     listed =
@@ -123,11 +118,11 @@ TEST_F(ArchiveE2E, WhereThePathArgumentStarts) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
-    const std::string script = "wait 3000\ndump-state " + (out_ / "s").string() + "\ndump-text " +
-                               (out_ / "t").string() + "\n";
+    e2e::Session s;
+    s.Wait(3000).State("s").Text("t");
     std::vector<std::string> args = c.args;
     if (c.switch_first) args.push_back((root_ / c.path).string());
-    auto r = Run(c.switch_first ? "" : c.path, script, args);
+    auto r = Run(c.switch_first ? "" : c.path, s, args);
     EXPECT_EQ(r.status, c.status) << r.err;
     if (!c.stderr_has.empty()) {
       EXPECT_NE(r.err.find(c.stderr_has), std::string::npos) << r.err;
@@ -136,8 +131,8 @@ TEST_F(ArchiveE2E, WhereThePathArgumentStarts) {
       EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
       continue;
     }
-    EXPECT_EQ(e2e::ParseJson(Dump("s"))["current_directories"]["C"].str(), c.cwd);
-    const std::string text = Dump("t");
+    EXPECT_EQ(s.state("s")["current_directories"]["C"].str(), c.cwd);
+    const std::string text = s.text("t");
     bool shown = false;
     for (int row = 1; row <= 25; ++row)
       shown = shown || e2e::TextAt(text, row, 1, 80).find(c.screen_has) != std::string::npos;

@@ -22,43 +22,16 @@ std::string Sauce(const std::string& title, const std::string& author) {
   return r;
 }
 
-// A script with named dumps in a scratch folder.
-class Session {
+// The browser once start-up, the scans and the fade-in are over; the run
+// leaves it with Esc and dumps the state at the end ("end").
+class Browsing : public e2e::Session {
  public:
-  Session& Wait(int ms) { return Add("wait " + std::to_string(ms)); }
-  Session& Key(const std::string& name, int times = 1) {
-    for (int i = 0; i < times; ++i) Add("key " + name);
-    return *this;
+  Browsing() { Wait(2500); }
+  e2e::Result Run(const std::vector<std::string>& args, const e2e::fs::path& cwd) const {
+    e2e::Session whole = *this;
+    whole.Key("Esc").WaitExit(8000).State("end");
+    return whole.Run(args, cwd);
   }
-  // Keys with a pause after each, so every one is handled before the next.
-  Session& Keys(const std::string& name, int times = 1) {
-    for (int i = 0; i < times; ++i) Key(name).Wait(60);
-    return *this;
-  }
-  Session& Text(const std::string& name) {
-    return Add("dump-text " + (out_ / (name + ".bin")).string());
-  }
-  Session& State(const std::string& name) {
-    return Add("dump-state " + (out_ / (name + ".json")).string());
-  }
-  e2e::Result Run(const std::vector<std::string>& args, const e2e::fs::path& cwd) {
-    return e2e::RunQuillbeam(
-        args,
-        script_ + "key Esc\nwait-exit 8000\n" + "dump-state " + (out_ / "end.json").string() + "\n",
-        cwd);
-  }
-  std::string text(const std::string& name) const { return e2e::ReadFile(out_ / (name + ".bin")); }
-  e2e::Json state(const std::string& name) const {
-    return e2e::ParseJson(e2e::ReadFile(out_ / (name + ".json")));
-  }
-
- private:
-  Session& Add(const std::string& line) {
-    script_ += line + "\n";
-    return *this;
-  }
-  e2e::Scratch out_;
-  std::string script_ = "wait 2500\n";  // start-up, the scans and the fade-in
 };
 
 // The 71 columns of a list window row.
@@ -97,7 +70,7 @@ TEST_F(BrowserE2E, ListOfAnArtPack) {
   pack_.Write("ART/info.nfo", "no record");
   e2e::fs::create_directories(pack_ / "ART/SUB1");
   e2e::fs::create_directories(pack_ / "ART/MUSIC");
-  Session s;
+  Browsing s;
   s.Text("first").Keys("End").Text("last");
   auto r = s.Run(Args(), pack_ / "ART");
   ASSERT_EQ(r.status, 0) << r.err;
@@ -132,7 +105,7 @@ TEST_F(BrowserE2E, ListOfAnArtPack) {
 TEST_F(BrowserE2E, PagingHomeAndEndOverFortyEntries) {
   for (int i = 0; i < 37; ++i)
     pack_.Write("F" + std::to_string(100 + i) + ".TXT", "x");  // + A: B: C:
-  Session s;
+  Browsing s;
   s.Keys("Down", 3)
       .Keys("PgDn")
       .Text("pgdn")
@@ -161,7 +134,7 @@ TEST_F(BrowserE2E, TaggedFilesAreViewedInTagOrder) {
   for (char c : {'A', 'B', 'C'})
     pack_.Write(std::string(1, c) + ".ANS", std::string("FILE ") + c + "\r\n");
   // Entries: A: B: C: A.ANS B.ANS C.ANS. Tag B, A, C.
-  Session s;
+  Browsing s;
   s.Keys("Down", 4).Keys("Space").Keys("Up", 2).Keys("Space").Keys("Down").Keys("Space");
   s.Keys("Enter").Wait(800).Text("v1").Keys("Esc").Wait(800).Text("v2").Keys("Esc").Wait(800).Text(
       "v3");
@@ -196,7 +169,7 @@ int RowsRisen(const std::string& dump, const std::string& image) {
 }
 
 TEST_F(BrowserE2E, HelpPanelRisesAndTheTitleRisesBack) {
-  Session s;
+  Browsing s;
   // Fifteen steps at one per frame take about 214 ms.
   s.Text("title").Key("F1").Wait(40).Text("rising").Wait(260).Text("shown");
   s.Keys("Down");  // the list keeps working under the panel
@@ -227,7 +200,7 @@ TEST_F(BrowserE2E, IntoADirectoryAndBackUp) {
   pack_.Write("ART/SUB1/X.ANS", "x");
   // A:, B:, C:, .., SUB1; inside SUB1 the highlight starts on A: and ".." is
   // three rows down.
-  Session s;
+  Browsing s;
   s.Text("start").Keys("Down", 4).Keys("Enter").Wait(200).Text("sub").State("sub");
   s.Keys("Down", 3).Keys("Enter").Wait(200).Text("up").State("up");
   auto r = s.Run(Args(), pack_ / "ART");
@@ -246,7 +219,7 @@ TEST_F(BrowserE2E, IntoADirectoryAndBackUp) {
 
 TEST_F(BrowserE2E, EmptyFloppyChangesNothing) {
   pack_.Write("ART/F.TXT", "x");
-  Session s;
+  Browsing s;
   s.Keys("Down", 3).Text("before").Keys("Up", 3).Keys("Enter").Wait(200).Text("after").State(
       "after");
   auto r = s.Run(Args(), pack_ / "ART");
@@ -263,7 +236,7 @@ TEST_F(BrowserE2E, DriveSwitchAndTheDirectoriesRestoredAtExit) {
   e2e::Scratch d;
   e2e::fs::create_directories(d / "X");
   e2e::fs::create_directories(pack_ / "ART");
-  Session s;
+  Browsing s;
   // Entries A: B: C: D: ..; on D:\ : A: B: C: D: X.
   s.Keys("Down", 3).Keys("Enter").Wait(200).Text("d").State("d").Keys("Down", 4).Keys("Enter").Wait(
       200);
@@ -291,7 +264,7 @@ TEST_F(BrowserE2E, DriveSwitchAndTheDirectoriesRestoredAtExit) {
 
 TEST_F(BrowserE2E, ModWithoutSoundShowsTheNotice) {
   pack_.Write("SONG.MOD", "Song" + std::string(2000, '\0'));
-  Session s;
+  Browsing s;
   s.Keys("Down", 3)
       .Text("list")
       .Keys("Enter")
@@ -329,7 +302,7 @@ TEST_F(BrowserE2E, ModFilesAndTheSoundSwitch) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.args.back());
-    Session s;
+    Browsing s;
     // Any key leaves the notice; Esc leaves the MOD screen.
     s.Keys("Down", 3)
         .Keys("Enter")
@@ -348,7 +321,7 @@ TEST_F(BrowserE2E, ModFilesAndTheSoundSwitch) {
 TEST_F(BrowserE2E, NamesOfOtherKindsOpenInTheTextViewer) {
   pack_.Write("FILE.DIZ", "FILE.DIZ shown\r\n");
   pack_.Write("README", "README shown\r\n");
-  Session s;
+  Browsing s;
   s.Keys("Down", 3).Keys("Enter").Wait(500).Text("diz").Keys("Esc").Wait(300);
   s.Keys("Down").Keys("Enter").Wait(500).Text("readme").Keys("Esc").Wait(300);
   auto r = s.Run(Args(), pack_.path());
@@ -365,7 +338,7 @@ TEST_F(BrowserE2E, TaggedFilesFarDownTheListAreShownToo) {
     pack_.Write(name, text);
   }
   // A:, B:, C:, then F000 at 4 ... F251 at 255: tag 255 first, then 4.
-  Session s;
+  Browsing s;
   s.Keys("End").Keys("Space").Keys("Home").Keys("Down", 3).Keys("Space");
   s.Keys("Enter").Wait(800).Text("v1").Keys("Esc").Wait(800).Text("v2").Keys("Esc").Wait(800).Text(
       "back");
@@ -385,7 +358,7 @@ TEST_F(BrowserE2E, BigFoldersReachTheirLastEntryAndTellWhatIsNotListed) {
       std::snprintf(name, sizeof name, "F%04d.TXT", i);
       pack.Write(name, "x");
     }
-    Session s;
+    Browsing s;
     s.Keys("End").Text("end").Keys("Down").Text("down");
     auto r = s.Run({"--drive=C=" + pack.path().string(), "--adlib=none"}, pack.path());
     ASSERT_EQ(r.status, 0) << r.err;

@@ -17,21 +17,16 @@ struct Seen {
 
 // Starts the viewer in `cwd`, looks at the list, goes to its end and quits.
 Seen StartIn(const std::vector<std::string>& drives, const e2e::fs::path& cwd) {
-  e2e::Scratch out;
   std::vector<std::string> args = drives;
   args.push_back("--adlib=none");
-  std::string s =
-      "wait 2000\n"
-      "dump-text " +
-      (out / "first.bin").string() + "\n" + "dump-state " + (out / "state.json").string() + "\n" +
-      "key End\nwait 300\n"
-      "dump-text " +
-      (out / "last.bin").string() + "\n" + "key Esc\nwait-exit 5000\n";
+  e2e::Session s;
+  s.Wait(2000).Text("first").State("state").Key("End").Wait(300).Text("last");
+  s.Key("Esc").WaitExit(5000);
   Seen r;
-  r.result = e2e::RunQuillbeam(args, s, cwd);
-  r.first = e2e::ReadFile(out / "first.bin");
-  r.last = e2e::ReadFile(out / "last.bin");
-  if (r.result.status == 0) r.state = e2e::ParseJson(e2e::ReadFile(out / "state.json"));
+  r.result = s.Run(args, cwd);
+  r.first = s.text("first");
+  r.last = s.text("last");
+  if (r.result.status == 0) r.state = s.state("state");
   return r;
 }
 

@@ -65,6 +65,30 @@ fs::path Scratch::Write(const std::string& name, const std::string& bytes) const
   return p;
 }
 
+fs::path Session::Dump(const std::string& name, const std::string& suffix) const {
+  if (!out_->scratch) out_->scratch = std::make_unique<Scratch>();
+  return out_->scratch->path() / (name + suffix);
+}
+
+Session& Session::Key(const std::string& name, int times) {
+  for (int i = 0; i < times; ++i) Line("key " + name);
+  return *this;
+}
+
+Session& Session::Keys(const std::string& name, int times, int pause_ms) {
+  for (int i = 0; i < times; ++i) Key(name).Wait(pause_ms);
+  return *this;
+}
+
+Result Session::Run(const std::vector<std::string>& args, const fs::path& cwd) const {
+  return RunQuillbeam(args, script_, cwd);
+}
+
+Result Session::Run(const std::string& exe, const std::vector<std::string>& args,
+                    const fs::path& cwd, const Conditions& conditions) const {
+  return e2e::Run(exe, args, script_, cwd, conditions);
+}
+
 std::string ReadFile(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   std::stringstream ss;

@@ -112,4 +112,54 @@ Cell CellAt(const std::string& text_dump, int row, int col);
 // Characters of a row segment as a string.
 std::string TextAt(const std::string& text_dump, int row, int col, int length);
 
+// A headless script built command by command, with named dumps in a scratch
+// folder of its own: Text("list") adds `dump-text DIR/list.bin`, which
+// text("list") reads back after the run; State, Vram and Screenshot work
+// the same way (.json, .vram, .png). The folder is made for the first dump;
+// copies share it.
+class Session {
+ public:
+  Session& Wait(int ms) { return Line("wait " + std::to_string(ms)); }
+  Session& WaitExit(int ms) { return Line("wait-exit " + std::to_string(ms)); }
+  Session& Key(const std::string& name, int times = 1);
+  // Keys with a pause after each, so every one is handled before the next.
+  Session& Keys(const std::string& name, int times = 1, int pause_ms = 60);
+  Session& Type(const std::string& text) { return Line("type " + text); }
+  Session& Text(const std::string& name) { return Line("dump-text " + Path(name, ".bin")); }
+  Session& State(const std::string& name) { return Line("dump-state " + Path(name, ".json")); }
+  Session& Vram(const std::string& name) { return Line("dump-vram " + Path(name, ".vram")); }
+  Session& Screenshot(const std::string& name) { return Line("screenshot " + Path(name, ".png")); }
+  // The browser once it has started (the scans and the fade-in), with its
+  // last entry, a pack's only file, opened.
+  Session& OpenLastEntry() { return Wait(2500).Key("End").Wait(300).Key("Enter"); }
+  // Any other line as it is: a file of the test's own, a faulty command.
+  Session& Line(const std::string& line) {
+    script_ += line + "\n";
+    return *this;
+  }
+
+  const std::string& script() const { return script_; }
+  // Where a dump of that name and kind (".bin", ".json", ".vram", ".png") goes.
+  fs::path Dump(const std::string& name, const std::string& suffix) const;
+  std::string text(const std::string& name) const { return ReadFile(Dump(name, ".bin")); }
+  Json state(const std::string& name) const { return ParseJson(ReadFile(Dump(name, ".json"))); }
+  std::string vram(const std::string& name) const { return ReadFile(Dump(name, ".vram")); }
+  Rgb png(const std::string& name) const { return ReadPng(Dump(name, ".png")); }
+
+  // The script in `cwd`: quillbeam's, or any program's under `conditions`.
+  Result Run(const std::vector<std::string>& args, const fs::path& cwd) const;
+  Result Run(const std::string& exe, const std::vector<std::string>& args, const fs::path& cwd,
+             const Conditions& conditions = {}) const;
+
+ private:
+  std::string Path(const std::string& name, const std::string& suffix) const {
+    return Dump(name, suffix).string();
+  }
+  struct Folder {
+    std::unique_ptr<Scratch> scratch;
+  };
+  std::shared_ptr<Folder> out_ = std::make_shared<Folder>();
+  std::string script_;
+};
+
 }  // namespace e2e

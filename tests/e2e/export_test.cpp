@@ -27,9 +27,6 @@ e2e::Result Export(const std::vector<std::string>& args, const fs::path& cwd) {
   return e2e::Run(QB_QUILLBEAM, args, "", cwd);
 }
 
-// Opens the last entry of the list, the only file of the pack.
-const std::string kOpenLastEntry = "wait 2500\nkey End\nwait 300\nkey Enter\n";
-
 // Lines of every colour pair, bright backgrounds by iCE colours, box
 // characters at the cell edge (the ninth column repeats them) and text.
 // With iCE colours nothing blinks, so any frame shows the same picture.
@@ -56,20 +53,19 @@ TEST(Export, TallTextEqualsTheScrolledViewer) {
   ASSERT_EQ(tall.height, 16u * kLines);
 
   // One line per Down (four frames), so each page is at a whole line.
-  std::string script = kOpenLastEntry + "wait 1000\n";
+  e2e::Session s;
+  s.OpenLastEntry().Wait(1000);
   for (int page = 0; page < kPages; ++page) {
-    if (page > 0)
-      for (int i = 0; i < 25; ++i) script += "key Down\nwait 100\n";
-    script += "screenshot " + (out / ("page" + std::to_string(page) + ".png")).string() + "\n";
+    if (page > 0) s.Keys("Down", 25, 100);
+    s.Screenshot("page" + std::to_string(page));
   }
-  const e2e::Result r =
-      e2e::RunQuillbeam({"--drive=C=" + pack.path().string(), "--adlib=none"},
-                        script + "key Esc\nwait 500\nkey Esc\nwait-exit 8000\n", pack.path());
+  s.Key("Esc").Wait(500).Key("Esc").WaitExit(8000);
+  const e2e::Result r = s.Run({"--drive=C=" + pack.path().string(), "--adlib=none"}, pack.path());
   ASSERT_EQ(r.status, 0) << r.err;
   const std::size_t page_bytes = 720u * 400u * 3u;
   for (int page = 0; page < kPages; ++page) {
     SCOPED_TRACE(page);
-    const Rgb shot = ReadPng(out / ("page" + std::to_string(page) + ".png"));
+    const Rgb shot = s.png("page" + std::to_string(page));
     ASSERT_EQ(shot.pixels.size(), page_bytes);
     EXPECT_TRUE(std::equal(shot.pixels.begin(), shot.pixels.end(),
                            tall.pixels.begin() + static_cast<long>(page * page_bytes)));
@@ -103,13 +99,11 @@ TEST_P(ExportPicture, EqualsTheViewersScreen) {
   e2e::Scratch pack, out;
   const fs::path file = pack.Write(c.name, c.bytes);
   ASSERT_EQ(Export({"--export=" + (out / "x.png").string(), file.string()}, out.path()).status, 0);
-  const e2e::Result r =
-      e2e::RunQuillbeam({"--drive=C=" + pack.path().string(), "--adlib=none"},
-                        kOpenLastEntry + "wait 3000\nscreenshot " + (out / "shown.png").string() +
-                            "\nkey Esc\nwait 1000\nkey Esc\nwait-exit 8000\n",
-                        pack.path());
+  e2e::Session s;
+  s.OpenLastEntry().Wait(3000).Screenshot("shown").Key("Esc").Wait(1000).Key("Esc").WaitExit(8000);
+  const e2e::Result r = s.Run({"--drive=C=" + pack.path().string(), "--adlib=none"}, pack.path());
   ASSERT_EQ(r.status, 0) << r.err;
-  const Rgb exported = ReadPng(out / "x.png"), shown = ReadPng(out / "shown.png");
+  const Rgb exported = ReadPng(out / "x.png"), shown = s.png("shown");
   EXPECT_EQ(exported.width, c.width);
   EXPECT_EQ(exported.height, c.height);
   EXPECT_TRUE(exported.pixels == shown.pixels);
@@ -162,15 +156,12 @@ TEST(Export, TallPictureWholeAsItScrolls) {
       2000, 3000, [](std::uint32_t x, std::uint32_t y) { return (x * 7 + y * 5) * 0x010203u; });
   const fs::path file = pack.Write("TALL.PNG", std::string(png.begin(), png.end()));
   ASSERT_EQ(Export({"--export=" + (out / "x.png").string(), file.string()}, out.path()).status, 0);
-  const e2e::Result r =
-      e2e::RunQuillbeam({"--drive=C=" + pack.path().string(), "--adlib=none"},
-                        kOpenLastEntry + "wait 3000\nscreenshot " + (out / "top.png").string() +
-                            "\nkey End\nwait 4000\nscreenshot " + (out / "bottom.png").string() +
-                            "\nkey Esc\nwait 1000\nkey Esc\nwait-exit 8000\n",
-                        pack.path());
+  e2e::Session s;
+  s.OpenLastEntry().Wait(3000).Screenshot("top").Key("End").Wait(4000).Screenshot("bottom");
+  s.Key("Esc").Wait(1000).Key("Esc").WaitExit(8000);
+  const e2e::Result r = s.Run({"--drive=C=" + pack.path().string(), "--adlib=none"}, pack.path());
   ASSERT_EQ(r.status, 0) << r.err;
-  const Rgb whole = ReadPng(out / "x.png"), top = ReadPng(out / "top.png"),
-            bottom = ReadPng(out / "bottom.png");
+  const Rgb whole = ReadPng(out / "x.png"), top = s.png("top"), bottom = s.png("bottom");
   ASSERT_EQ(whole.width, 640u);
   ASSERT_EQ(whole.height, 960u);
   const std::size_t screen = 640u * 480u * 3u;

@@ -20,39 +20,25 @@ unsigned Photo(unsigned x, unsigned y) {
 }
 
 // Opens the last entry of the list (the only file) and looks at the viewer.
-std::string OpenLastEntry(const e2e::Scratch& out) {
-  return "wait 2500\nkey End\nwait 300\nkey Enter\nwait 1500\n"
-         "dump-vram " +
-         (out / "vram.bin").string() +
-         "\n"
-         "dump-state " +
-         (out / "shown.json").string() + "\n";
+e2e::Session OpenAndLook() {
+  e2e::Session s;
+  s.OpenLastEntry().Wait(1500).Vram("vram").State("shown");
+  return s;
 }
 
 TEST(GifViewer, ShowsThePictureUntilEsc) {
-  e2e::Scratch pack, out;
+  e2e::Scratch pack;
   Picture p = MakePicture(640, 480, 256, Photo);
   p.interlaced = true;
   pack.Write("PHOTO.GIF", AsString(gif::test::WriteGif(p)));
-  const std::string script = OpenLastEntry(out) +
-                             "key a\nkey Left\nwait 500\n"
-                             "dump-state " +
-                             (out / "after_keys.json").string() +
-                             "\n"
-                             "key Esc\nwait 1000\n"
-                             "dump-state " +
-                             (out / "back.json").string() +
-                             "\n"
-                             "dump-text " +
-                             (out / "back.bin").string() +
-                             "\n"
-                             "key Esc\nwait-exit 10000\n";
-  const e2e::Result r =
-      e2e::RunQuillbeam({"--drive=C=" + pack.path().string(), "--adlib=none"}, script, pack.path());
+  e2e::Session s = OpenAndLook();
+  s.Key("a").Key("Left").Wait(500).State("after_keys");
+  s.Key("Esc").Wait(1000).State("back").Text("back").Key("Esc").WaitExit(10000);
+  const e2e::Result r = s.Run({"--drive=C=" + pack.path().string(), "--adlib=none"}, pack.path());
   ASSERT_EQ(r.status, 0) << r.err;
 
-  EXPECT_TRUE(e2e::ReadFile(out / "vram.bin") == AsString(p.pixels));
-  const e2e::Json shown = e2e::ParseJson(e2e::ReadFile(out / "shown.json"));
+  EXPECT_TRUE(s.vram("vram") == AsString(p.pixels));
+  const e2e::Json shown = s.state("shown");
   EXPECT_EQ(shown["mode"].integer(), 0x101);
   for (int i = 0; i < 256; ++i) {
     SCOPED_TRACE(i);
@@ -61,12 +47,12 @@ TEST(GifViewer, ShowsThePictureUntilEsc) {
     ASSERT_EQ(shown["dac"][i][1].integer(), (255 - i) >> 2);
     ASSERT_EQ(shown["dac"][i][2].integer(), (i * 7 % 256) >> 2);
   }
-  EXPECT_EQ(e2e::ParseJson(e2e::ReadFile(out / "after_keys.json"))["mode"].integer(), 0x101);
+  EXPECT_EQ(s.state("after_keys")["mode"].integer(), 0x101);
 
-  const e2e::Json back = e2e::ParseJson(e2e::ReadFile(out / "back.json"));
+  const e2e::Json back = s.state("back");
   EXPECT_EQ(back["mode"].integer(), 3);
   EXPECT_FALSE(back["cursor"]["visible"].boolean());
-  const std::string screen = e2e::ReadFile(out / "back.bin");
+  const std::string screen = s.text("back");
   bool listed = false;
   for (int row = 1; row <= 25; ++row)
     listed |= e2e::TextAt(screen, row, 1, 80).find("PHOTO.GIF") != std::string::npos;
@@ -74,21 +60,19 @@ TEST(GifViewer, ShowsThePictureUntilEsc) {
 }
 
 TEST(GifViewer, WithoutVesaTheProgramEndsWithStatus1) {
-  e2e::Scratch pack, out;
+  e2e::Scratch pack;
   Picture p = MakePicture(64, 64, 16, Photo);
   p.global_bits = 8;
   p.local_bits = 4;
   pack.Write("SMALL.GIF", AsString(gif::test::WriteGif(p)));
-  const std::string script =
-      "wait 2500\nkey End\nwait 300\nkey Enter\nwait-exit 5000\n"
-      "dump-text " +
-      (out / "text.bin").string() + "\n";
-  const e2e::Result r = e2e::RunQuillbeam(
-      {"--drive=C=" + pack.path().string(), "--adlib=none", "--vesa=none"}, script, pack.path());
+  e2e::Session s;
+  s.OpenLastEntry().WaitExit(5000).Text("text");
+  const e2e::Result r =
+      s.Run({"--drive=C=" + pack.path().string(), "--adlib=none", "--vesa=none"}, pack.path());
   ASSERT_EQ(r.status, 1) << r.err;
   // The colour count of the local table at the cursor the browser left,
   // then the message at the start of the next line.
-  const std::string text = e2e::ReadFile(out / "text.bin");
+  const std::string text = s.text("text");
   int found = 0;
   for (int row = 1; row < 25 && !found; ++row) {
     const std::string line = e2e::TextAt(text, row, 1, 80);
@@ -106,19 +90,14 @@ TEST(GifViewer, CorpusPictures) {
   if (!std::filesystem::exists(dir)) GTEST_SKIP() << "no corpus";
   for (const auto& entry : std::filesystem::directory_iterator(dir)) {
     SCOPED_TRACE(entry.path().filename().string());
-    e2e::Scratch pack, out;
+    e2e::Scratch pack;
     std::filesystem::create_symlink(entry.path(), pack / "PICTURE.GIF");
-    const std::string script = OpenLastEntry(out) +
-                               "key Esc\nwait 1000\n"
-                               "dump-state " +
-                               (out / "back.json").string() +
-                               "\n"
-                               "key Esc\nwait-exit 10000\n";
-    const e2e::Result r = e2e::RunQuillbeam({"--drive=C=" + pack.path().string(), "--adlib=none"},
-                                            script, pack.path());
+    e2e::Session s = OpenAndLook();
+    s.Key("Esc").Wait(1000).State("back").Key("Esc").WaitExit(10000);
+    const e2e::Result r = s.Run({"--drive=C=" + pack.path().string(), "--adlib=none"}, pack.path());
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(e2e::ReadFile(out / "vram.bin").size(), 640u * 480u);
-    EXPECT_EQ(e2e::ParseJson(e2e::ReadFile(out / "back.json"))["mode"].integer(), 3);
+    EXPECT_EQ(s.vram("vram").size(), 640u * 480u);
+    EXPECT_EQ(s.state("back")["mode"].integer(), 3);
   }
 }
 

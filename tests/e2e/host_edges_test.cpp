@@ -46,10 +46,15 @@ struct Case {
   bool needs_recorder = false;  // the build's recorder module
 };
 
+// The lines of a script the cases run; a dump in one goes where the case's
+// check looks for it, in the folder the run starts in.
+std::string Lines(const e2e::Session& s) { return s.script(); }
+
 // Start-up and the scans, then Esc from the browser.
-const std::string kBrowseAndLeave = "wait 2500\nkey Esc\nwait-exit 8000\n";
+const std::string kBrowseAndLeave = Lines(e2e::Session().Wait(2500).Key("Esc").WaitExit(8000));
 // A viewer opened from the command line, Esc from it and from the browser.
-const std::string kViewAndLeave = "wait 3000\nkey Esc\nwait 1500\nkey Esc\nwait-exit 8000\n";
+const std::string kViewAndLeave =
+    Lines(e2e::Session().Wait(3000).Key("Esc").Wait(1500).Key("Esc").WaitExit(8000));
 
 fs::path PackWithShortFiles(const e2e::Scratch& s) {
   s.Write("pack/SCENE.RIP", "!|1I0A0A00100SHORT.ICN|L00000505\r\n");
@@ -173,7 +178,7 @@ const Case kCases[] = {
        return WithRecording(sc);
      },
      {"--audio-out=old.wav", "--opl-log=old.wav", ".hidden"},
-     "wait 100\n",
+     Lines(e2e::Session().Wait(100)),
      64,
      "quillbeam: .hidden",
      false,
@@ -182,7 +187,7 @@ const Case kCases[] = {
     {"a script error leaves an existing recording",
      WithRecording,
      {"--audio-out=old.wav"},
-     "wait x\n",
+     Lines(e2e::Session().Line("wait x")),
      65,
      "quillbeam: script line 1",
      false,
@@ -271,7 +276,7 @@ const Case kCases[] = {
      .conditions = FullDisk()},
     {.name = "a screenshot on a full disk keeps the old picture",
      .setup = WithOldOutputs,
-     .script = "wait 500\nscreenshot out/old.png\n",
+     .script = Lines(e2e::Session().Wait(500).Line("screenshot out/old.png")),
      .status = 74,
      .message = "quillbeam: script line 2 (screenshot): cannot write out/old.png: File too large",
      .check = OldOutputsKept,
@@ -330,7 +335,7 @@ const Case kCases[] = {
                                            "hdrcharset=UTF-8"));
          },
      .args = {"names.zip"},
-     .script = "wait 2500\ndump-text t.bin\nkey Esc\nwait-exit 8000\n",
+     .script = Lines(e2e::Session().Wait(2500).Line("dump-text t.bin").Key("Esc").WaitExit(8000)),
      .check =
          [](const e2e::Scratch& s) {
            const std::string text = ScreenText(s / "t.bin");
@@ -346,7 +351,7 @@ const Case kCases[] = {
            return s.path();
          },
      .args = {"LOCKED.ANS"},
-     .script = "wait-exit 8000\ndump-text t.bin\n",
+     .script = Lines(e2e::Session().WaitExit(8000).Line("dump-text t.bin")),
      .status = 5,
      .message = "quillbeam: Runtime error 5 (file access denied)",
      .unprivileged = true,
@@ -360,7 +365,7 @@ const Case kCases[] = {
            return InArchive(s, "big.zip", fixtures::Zeros("BIG.ANS", pc::archive::kMemberCap + 1));
          },
      .args = {"big.zip"},
-     .script = "wait 2500\nkey End\nwait 100\nkey Enter\nwait-exit 8000\n",
+     .script = Lines(e2e::Session().Wait(2500).Key("End").Wait(100).Key("Enter").WaitExit(8000)),
      .status = 5,
      .message = "quillbeam: Runtime error 5 (file access denied)"},
     {.name = "an output naming the file viewed",
@@ -394,7 +399,7 @@ const Case kCases[] = {
     {.name = "a screenshot naming the file viewed",
      .setup = WithOldOutputs,
      .args = {"ART.ASC"},
-     .script = "wait 500\nscreenshot ART.ASC\n",
+     .script = Lines(e2e::Session().Wait(500).Line("screenshot ART.ASC")),
      .status = 64,
      .message =
          "quillbeam: script line 2 (screenshot) ART.ASC is an input; it is never overwritten",
@@ -423,7 +428,7 @@ const Case kCases[] = {
     {"the intro's script errors",
      Empty,
      {},
-     "wait 10\nkey Nope\n",
+     Lines(e2e::Session().Wait(10).Key("Nope")),
      65,
      "quillbeam-intro: script line 2",
      false,

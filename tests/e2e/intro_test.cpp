@@ -50,20 +50,18 @@ TEST(Intro, FadesInOneLevelPerFrame) {
   e2e::Scratch dir;
   // Level 20 is set after the first frame, one more each frame after it,
   // full from frame 44 on.
-  e2e::Result r = e2e::Run(kIntro, {},
-                           "wait 155\ndump-state a.json\n"
-                           "wait 150\ndump-state b.json\n"
-                           "wait 700\ndump-state c.json\n"
-                           "key Space\nwait-exit 500\n",
-                           dir.path());
+  e2e::Session script;
+  script.Wait(155).State("a").Wait(150).State("b").Wait(700).State("c");
+  script.Key("Space").WaitExit(500);
+  e2e::Result r = script.Run(kIntro, {}, dir.path());
   ASSERT_EQ(r.status, 0) << r.err;
   const std::string pcx = Logo();
   struct Case {
     const char* file;
     int level;
   };
-  for (const Case& c : {Case{"a.json", 19 + 10}, Case{"b.json", 19 + 21}, Case{"c.json", 63}}) {
-    Json s = e2e::ParseJson(e2e::ReadFile(dir / c.file));
+  for (const Case& c : {Case{"a", 19 + 10}, Case{"b", 19 + 21}, Case{"c", 63}}) {
+    Json s = script.state(c.file);
     EXPECT_EQ(s["mode"].integer(), 0x13) << c.file;
     EXPECT_EQ(LevelOf(s, pcx), c.level) << c.file;
     // Fire palette next to the logo.
@@ -74,16 +72,16 @@ TEST(Intro, FadesInOneLevelPerFrame) {
 
 TEST(Intro, KeyDuringTheFadeStopsItAndLeaves) {
   e2e::Scratch dir;
-  e2e::Result r = e2e::Run(kIntro, {},
-                           "wait 155\nkey Space\nwait 10\ndump-state held.json\n"
-                           "wait-exit 500\ndump-state end.json\ndump-text end.txt\n",
-                           dir.path());
+  e2e::Session script;
+  script.Wait(155).Key("Space").Wait(10).State("held");
+  script.WaitExit(500).State("end").Text("end");
+  e2e::Result r = script.Run(kIntro, {}, dir.path());
   ASSERT_EQ(r.status, 0) << r.err;
-  Json held = e2e::ParseJson(e2e::ReadFile(dir / "held.json"));
+  Json held = script.state("held");
   EXPECT_EQ(held["mode"].integer(), 0x13);
   // Without the key the level would have moved on to 30.
   EXPECT_EQ(LevelOf(held, Logo()), 29);
-  Json end = e2e::ParseJson(e2e::ReadFile(dir / "end.json"));
+  Json end = script.state("end");
   EXPECT_TRUE(end["exited"].boolean());
   EXPECT_EQ(end["exit_status"].integer(), 0);
   EXPECT_EQ(end["mode"].integer(), 3);
@@ -93,10 +91,11 @@ TEST(Intro, KeyDuringTheFadeStopsItAndLeaves) {
 
 TEST(Intro, CreditsInDarkGreyThenAnEmptyLine) {
   e2e::Scratch dir;
-  e2e::Result r = e2e::Run(
-      kIntro, {}, "wait 200\nkey Esc\nwait-exit 500\ndump-text t\ndump-state s\n", dir.path());
+  e2e::Session script;
+  script.Wait(200).Key("Esc").WaitExit(500).Text("t").State("s");
+  e2e::Result r = script.Run(kIntro, {}, dir.path());
   ASSERT_EQ(r.status, 0) << r.err;
-  std::string text = e2e::ReadFile(dir / "t");
+  std::string text = script.text("t");
   for (int row = 1; row <= 2; ++row) {
     int last = 80;
     while (last > 0 && e2e::CellAt(text, row, last).ch == ' ') --last;
@@ -109,17 +108,18 @@ TEST(Intro, CreditsInDarkGreyThenAnEmptyLine) {
       ASSERT_EQ(e2e::CellAt(text, row, col).ch, ' ') << row << "," << col;
       ASSERT_EQ(e2e::CellAt(text, row, col).attr, 0x07) << row << "," << col;
     }
-  Json s = e2e::ParseJson(e2e::ReadFile(dir / "s"));
+  Json s = script.state("s");
   EXPECT_EQ(s["cursor"]["row"].integer(), 4);
   EXPECT_EQ(s["cursor"]["col"].integer(), 1);
 }
 
 TEST(Intro, FireFillsTheRowsBelowTheLogo) {
   e2e::Scratch dir;
-  e2e::Result r =
-      e2e::Run(kIntro, {}, "wait 1000\ndump-vram v\nkey Space\nwait-exit 500\n", dir.path());
+  e2e::Session script;
+  script.Wait(1000).Vram("v").Key("Space").WaitExit(500);
+  e2e::Result r = script.Run(kIntro, {}, dir.path());
   ASSERT_EQ(r.status, 0) << r.err;
-  std::string v = e2e::ReadFile(dir / "v");
+  std::string v = script.vram("v");
   ASSERT_EQ(v.size(), 64000u);
   auto px = [&](int y, int x) { return static_cast<unsigned char>(v[y * 320 + x]); };
   int logo = 0;
@@ -146,10 +146,12 @@ TEST(Intro, FireFillsTheRowsBelowTheLogo) {
 TEST(Intro, NothingBehindTheImageIsAReadError) {
   e2e::Scratch dir;
   std::string exe = CopyOfIntro(dir, e2e::ReadFile(kIntro).size() - Logo().size(), "");
-  e2e::Result r = e2e::Run(exe, {}, "wait-exit 1000\ndump-state s\n", dir.path());
+  e2e::Session script;
+  script.WaitExit(1000).State("s");
+  e2e::Result r = script.Run(exe, {}, dir.path());
   EXPECT_EQ(r.status, 100) << r.err;
   // It stops where it is, in graphics mode.
-  EXPECT_EQ(e2e::ParseJson(e2e::ReadFile(dir / "s"))["mode"].integer(), 0x13);
+  EXPECT_EQ(script.state("s")["mode"].integer(), 0x13);
 }
 
 // A 320x200 picture in one colour, entry 1 of its palette pure red.
@@ -171,13 +173,14 @@ std::string RedPicture() {
 TEST(Intro, AnotherPictureAppendedToACopyIsShown) {
   e2e::Scratch dir;
   std::string exe = CopyOfIntro(dir, std::string::npos, RedPicture());
-  e2e::Result r = e2e::Run(
-      exe, {}, "wait 1000\ndump-vram v\ndump-state s\nkey Space\nwait-exit 500\n", dir.path());
+  e2e::Session script;
+  script.Wait(1000).Vram("v").State("s").Key("Space").WaitExit(500);
+  e2e::Result r = script.Run(exe, {}, dir.path());
   ASSERT_EQ(r.status, 0) << r.err;
-  std::string v = e2e::ReadFile(dir / "v");
+  std::string v = script.vram("v");
   ASSERT_EQ(v.size(), 64000u);
   EXPECT_EQ(v.substr(0, 121 * 320), std::string(121 * 320, '\x01'));
-  Json s = e2e::ParseJson(e2e::ReadFile(dir / "s"));
+  Json s = script.state("s");
   EXPECT_EQ(s["dac"][1][0].integer(), 63);
   EXPECT_EQ(s["dac"][1][1].integer(), 0);
 }
@@ -186,18 +189,18 @@ TEST(Intro, NoPictureRunsTheFireOnTheDefaultPalette) {
   e2e::Scratch dir;
   std::string exe =
       CopyOfIntro(dir, e2e::ReadFile(kIntro).size() - Logo().size(), std::string(2000, '\x55'));
-  e2e::Result r = e2e::Run(
-      exe, {}, "wait 500\ndump-vram v\ndump-state s\nkey Space\nwait-exit 500\ndump-text t\n",
-      dir.path());
+  e2e::Session script;
+  script.Wait(500).Vram("v").State("s").Key("Space").WaitExit(500).Text("t");
+  e2e::Result r = script.Run(exe, {}, dir.path());
   ASSERT_EQ(r.status, 0) << r.err;
-  std::string v = e2e::ReadFile(dir / "v");
+  std::string v = script.vram("v");
   EXPECT_EQ(v.substr(0, 121 * 320), std::string(121 * 320, '\0'));
-  Json s = e2e::ParseJson(e2e::ReadFile(dir / "s"));
+  Json s = script.state("s");
   // Entry 120 of the default palette is not the fire's dark red.
   const Json& e = s["dac"][120];
   EXPECT_NE((std::vector<int>{e[0].integer(), e[1].integer(), e[2].integer()}),
             (std::vector<int>{40, 0, 0}));
-  EXPECT_EQ(e2e::CellAt(e2e::ReadFile(dir / "t"), 1, 1).attr, 0x08);
+  EXPECT_EQ(e2e::CellAt(script.text("t"), 1, 1).attr, 0x08);
 }
 
 }  // namespace

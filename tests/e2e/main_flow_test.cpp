@@ -17,20 +17,16 @@ struct Outcome {
 };
 
 Outcome StartAndQuit(const std::vector<std::string>& args, const e2e::fs::path& cwd) {
-  e2e::Scratch out;
-  std::string s =
-      "wait 2000\n"
-      "dump-text " +
-      (out / "title.bin").string() + "\n" + "dump-state " + (out / "title.json").string() + "\n" +
-      "key Esc\nwait-exit 5000\n" + "dump-text " + (out / "end.bin").string() + "\n" +
-      "dump-state " + (out / "end.json").string() + "\n";
+  e2e::Session s;
+  s.Wait(2000).Text("title").State("title");
+  s.Key("Esc").WaitExit(5000).Text("end").State("end");
   Outcome r;
-  r.result = e2e::RunQuillbeam(args, s, cwd);
-  r.title_text = e2e::ReadFile(out / "title.bin");
-  r.end_text = e2e::ReadFile(out / "end.bin");
+  r.result = s.Run(args, cwd);
+  r.title_text = s.text("title");
+  r.end_text = s.text("end");
   if (r.result.status == 0) {
-    r.title_state = e2e::ParseJson(e2e::ReadFile(out / "title.json"));
-    r.end_state = e2e::ParseJson(e2e::ReadFile(out / "end.json"));
+    r.title_state = s.state("title");
+    r.end_state = s.state("end");
   }
   return r;
 }
@@ -114,15 +110,14 @@ TEST(MainFlow, SoundSwitchLooksOnlyAtTheExactFirstArgument) {
   e2e::Scratch pack;
   pack.Write("x/A.ANS", "a");
   for (const auto& c : cases) {
-    e2e::Scratch out;
     std::vector<std::string> args{"--drive=C=" + pack.path().string(), "--adlib=none"};
     args.insert(args.end(), c.args.begin(), c.args.end());
     // The start-up lines show until the screen is cleared under the black palette.
-    auto r = e2e::RunQuillbeam(
-        args, "wait 400\ndump-text " + (out / "t.bin").string() + "\nkey Esc\nwait-exit 9000\n",
-        pack.path());
+    e2e::Session s;
+    s.Wait(400).Text("t").Key("Esc").WaitExit(9000);
+    auto r = s.Run(args, pack.path());
     ASSERT_EQ(r.status, 0) << r.err;
-    std::string t = e2e::ReadFile(out / "t.bin");
+    std::string t = s.text("t");
     EXPECT_EQ(TextAt(t, 1, 1, 22), "No Sound Card Detected");
     EXPECT_EQ(TextAt(t, 2, 1, 15) == "Sounds Disabled", c.disabled)
         << (c.args.empty() ? "" : c.args[0]);
@@ -132,21 +127,22 @@ TEST(MainFlow, SoundSwitchLooksOnlyAtTheExactFirstArgument) {
 TEST(Headless, ScriptErrorsAndEndings) {
   e2e::Scratch pack;
   std::vector<std::string> args{"--drive=C=" + pack.path().string(), "--adlib=none"};
+  using e2e::Session;
   struct Case {
-    std::string script;
+    Session script;
     int status;
   } cases[] = {
-      {"wait 100\nfrobnicate\n", 65},                         // unknown command
-      {"key NoSuchKey\n", 65},                                // bad key name
-      {"wait 100\n", 75},                                     // script ends while running
-      {"wait 1000\nwait-exit 10\n", 70},                      // did not end in time
-      {"wait 3000\nkey Esc\nwait-exit 5000\nkey Esc\n", 70},  // input after the end
-      {"wait 3000\nkey Esc\nwait-exit 5000\nwait-exit 10\n", 0},
-      {"type 0123456789abcdef\nwait 10\n", 65},  // more than 15 keys
+      {Session().Wait(100).Line("frobnicate"), 65},                     // unknown command
+      {Session().Key("NoSuchKey"), 65},                                 // bad key name
+      {Session().Wait(100), 75},                                        // script ends while running
+      {Session().Wait(1000).WaitExit(10), 70},                          // did not end in time
+      {Session().Wait(3000).Key("Esc").WaitExit(5000).Key("Esc"), 70},  // input after the end
+      {Session().Wait(3000).Key("Esc").WaitExit(5000).WaitExit(10), 0},
+      {Session().Type("0123456789abcdef").Wait(10), 65},  // more than 15 keys
   };
   for (const auto& c : cases) {
-    auto r = e2e::RunQuillbeam(args, c.script, pack.path());
-    EXPECT_EQ(r.status, c.status) << c.script << r.err;
+    auto r = c.script.Run(args, pack.path());
+    EXPECT_EQ(r.status, c.status) << c.script.script() << r.err;
   }
 }
 
@@ -155,25 +151,22 @@ TEST(HostOptions, MistakesExitWithTheUsageStatusAndOneLine) {
   for (const char* bad :
        {"--bogus", "--scale=0", "--scale", "--adlib=maybe", "--drive=Q=/nonexistent/x",
         "--drive=1=/", "--frontend=teletext", "--scale=2x", "--scale=3.9", "--scale=4294967298"}) {
-    auto r = e2e::RunQuillbeam({bad}, "wait 10\n", pack.path());
+    auto r = e2e::Session().Wait(10).Run({bad}, pack.path());
     EXPECT_EQ(r.status, 64) << bad;
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
   }
 }
 
 TEST(Headless, SameScriptSameBytes) {
-  e2e::Scratch pack, out;
-  std::string s = "wait 1500\nscreenshot " + (out / "a.png").string() + "\ndump-state " +
-                  (out / "a.json").string() + "\nkey Esc\nwait-exit 5000\n";
-  std::string s2 = s;
-  for (std::string* x : {&s2})
-    for (auto pos = x->find("a."); pos != std::string::npos; pos = x->find("a.", pos + 2))
-      (*x)[pos] = 'b';
+  e2e::Scratch pack;
+  e2e::Session a, b;
+  for (e2e::Session* s : {&a, &b})
+    s->Wait(1500).Screenshot("look").State("look").Key("Esc").WaitExit(5000);
   std::vector<std::string> args{"--drive=C=" + pack.path().string(), "--adlib=none"};
-  ASSERT_EQ(e2e::RunQuillbeam(args, s, pack.path()).status, 0);
-  ASSERT_EQ(e2e::RunQuillbeam(args, s2, pack.path()).status, 0);
-  EXPECT_EQ(e2e::ReadFile(out / "a.png"), e2e::ReadFile(out / "b.png"));
-  EXPECT_EQ(e2e::ReadFile(out / "a.json"), e2e::ReadFile(out / "b.json"));
+  ASSERT_EQ(a.Run(args, pack.path()).status, 0);
+  ASSERT_EQ(b.Run(args, pack.path()).status, 0);
+  for (const char* kind : {".png", ".json"})
+    EXPECT_EQ(e2e::ReadFile(a.Dump("look", kind)), e2e::ReadFile(b.Dump("look", kind))) << kind;
 }
 
 }  // namespace

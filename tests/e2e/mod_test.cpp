@@ -29,22 +29,15 @@ ModRun OpenModFile(const std::string& name, const std::string& bytes,
                    std::vector<std::string> args) {
   e2e::Scratch pack, out;
   pack.Write(name, bytes);
-  const std::string script =
-      "wait 2500\nkey End\nwait 300\nkey Enter\nwait 4000\n"
-      "dump-text " +
-      (out / "screen.bin").string() +
-      "\n"
-      "key Esc\nwait 2000\n"
-      "dump-text " +
-      (out / "list.bin").string() +
-      "\n"
-      "key Esc\nwait-exit 10000\n";
+  e2e::Session s;
+  s.OpenLastEntry().Wait(4000).Text("screen").Key("Esc").Wait(2000).Text("list");
+  s.Key("Esc").WaitExit(10000);
   args.insert(args.end(), {"--drive=C=" + pack.path().string(), "--adlib=none",
                            "--audio-out=" + (out / "audio.wav").string(), "/nosound"});
   ModRun r;
-  r.result = e2e::RunQuillbeam(args, script, pack.path());
-  r.screen = e2e::ReadFile(out / "screen.bin");
-  r.list = e2e::ReadFile(out / "list.bin");
+  r.result = s.Run(args, pack.path());
+  r.screen = s.text("screen");
+  r.list = s.text("list");
   r.audio = e2e::WavSamples(e2e::ReadFile(out / "audio.wav"));
   return r;
 }

@@ -23,28 +23,24 @@ std::uint32_t Colour(std::uint32_t x, std::uint32_t y) {
 }
 
 TEST(PictureViewer, TallPngFromTheListScrollsAndDumps) {
-  e2e::Scratch pack, out;
+  e2e::Scratch pack;
   pack.Write("TALL.PNG", AsString(gif::test::RgbPng(640, 1000, Colour)));
-  const std::string script = "wait 2500\ndump-text " + (out / "list.bin").string() +
-                             "\nkey End\nwait 300\nkey Enter\nwait 2000\nkey End\nwait 4000\n"
-                             "dump-state " +
-                             (out / "bottom.json").string() + "\ndump-vram " +
-                             (out / "vram.bin").string() + "\nkey Esc\nwait 1000\ndump-state " +
-                             (out / "back.json").string() + "\nkey Esc\nwait-exit 10000\n";
-  const e2e::Result r =
-      e2e::RunQuillbeam({"--drive=C=" + pack.path().string(), "--adlib=none"}, script, pack.path());
+  e2e::Session s;
+  s.Wait(2500).Text("list").Key("End").Wait(300).Key("Enter").Wait(2000).Key("End").Wait(4000);
+  s.State("bottom").Vram("vram").Key("Esc").Wait(1000).State("back").Key("Esc").WaitExit(10000);
+  const e2e::Result r = s.Run({"--drive=C=" + pack.path().string(), "--adlib=none"}, pack.path());
   ASSERT_EQ(r.status, 0) << r.err;
 
   std::string list;
-  const std::string text = e2e::ReadFile(out / "list.bin");
+  const std::string text = s.text("list");
   for (std::size_t i = 0; i < 4000 && i < text.size(); i += 2) list += text[i];
   EXPECT_NE(list.find("640 x 1000"), std::string::npos);
 
-  const e2e::Json bottom = e2e::ParseJson(e2e::ReadFile(out / "bottom.json"));
+  const e2e::Json bottom = s.state("bottom");
   EXPECT_EQ(bottom["mode"].integer(), 0x112);
   EXPECT_EQ(bottom["display_start"]["y"].integer(), 1000 - 480);
   EXPECT_EQ(bottom["display_start"]["x"].integer(), 0);
-  const std::string vram = e2e::ReadFile(out / "vram.bin");
+  const std::string vram = s.vram("vram");
   ASSERT_EQ(vram.size(), 640u * 480u * 4u);
   for (std::uint32_t y : {0u, 479u})
     for (std::uint32_t x : {0u, 639u}) {
@@ -55,7 +51,7 @@ TEST(PictureViewer, TallPngFromTheListScrollsAndDumps) {
       EXPECT_EQ(static_cast<unsigned char>(p[2]), c >> 16) << x << "," << y;
       EXPECT_EQ(p[3], 0) << x << "," << y;
     }
-  const e2e::Json back = e2e::ParseJson(e2e::ReadFile(out / "back.json"));
+  const e2e::Json back = s.state("back");
   EXPECT_EQ(back["mode"].integer(), 3);
   EXPECT_EQ(back["display_start"]["y"].integer(), 0);
 }
@@ -63,16 +59,15 @@ TEST(PictureViewer, TallPngFromTheListScrollsAndDumps) {
 TEST(TrackerModule, FromTheListPlaysOnTheModScreen) {
   e2e::Scratch pack, out;
   pack.Write("TUNE.XM", AsString(sound::fixtures::Xm("listed tune")));
-  const std::string script = "wait 2500\ndump-text " + (out / "list.bin").string() +
-                             "\nkey End\nwait 300\nkey Enter\nwait 4000\ndump-text " +
-                             (out / "screen.bin").string() +
-                             "\nkey Esc\nwait 2000\nkey Esc\nwait-exit 10000\n";
-  const e2e::Result r = e2e::RunQuillbeam({"--drive=C=" + pack.path().string(), "--adlib=none",
-                                           "--audio-out=" + (out / "a.wav").string(), "/nosound"},
-                                          script, pack.path());
+  e2e::Session script;
+  script.Wait(2500).Text("list").Key("End").Wait(300).Key("Enter").Wait(4000).Text("screen");
+  script.Key("Esc").Wait(2000).Key("Esc").WaitExit(10000);
+  const e2e::Result r = script.Run({"--drive=C=" + pack.path().string(), "--adlib=none",
+                                    "--audio-out=" + (out / "a.wav").string(), "/nosound"},
+                                   pack.path());
   ASSERT_EQ(r.status, 0) << r.err;
   std::string list, screen;
-  const std::string l = e2e::ReadFile(out / "list.bin"), s = e2e::ReadFile(out / "screen.bin");
+  const std::string l = script.text("list"), s = script.text("screen");
   for (std::size_t i = 0; i < 4000; i += 2) list += l[i], screen += s[i];
   EXPECT_NE(list.find("listed tune"), std::string::npos);
   EXPECT_NE(screen.find("mod time :>"), std::string::npos);

@@ -96,26 +96,28 @@ class RecordE2E : public ::testing::Test {
       ans += "\x1b[" + std::to_string(31 + i % 7) + "mline " + std::to_string(i) + " \xdb\xdb\r\n";
     pack_.Write("LONG.ANS", ans);
   }
-  // Opens the file, pages down, and takes screenshots while it glides.
-  std::string Script(const std::vector<int>& shots) const {
-    std::string s = "wait 1200\nkey End\nwait 100\nkey Enter\nwait 300\nkey PgDn\n";
+  // Opens the file, pages down, and takes screenshots while it glides,
+  // each named by its time.
+  static Session Script(const std::vector<int>& shots) {
+    Session s;
+    s.Wait(1200).Key("End").Wait(100).Key("Enter").Wait(300).Key("PgDn");
     int t = 1600;
     for (int at : shots) {
-      s += "wait " + std::to_string(at - t) + "\nscreenshot " +
-           (out_ / std::to_string(at)).string() + ".png\n";
+      s.Wait(at - t).Screenshot(std::to_string(at));
       t = at;
     }
-    return s + "wait " + std::to_string(2000 - t) + "\n";
+    s.Wait(2000 - t);
+    return s;
   }
   Scratch pack_, out_;
 };
 
 TEST_F(RecordE2E, EveryFrameAsTheScreenshotsShowItAndTheAudioAsTheWav) {
   const std::vector<int> shots = {1650, 1700, 1800, 1950};
-  auto r =
-      RunQuillbeam({"--drive=C=" + pack_.path().string(), "--record=" + (out_ / "a.mkv").string(),
-                    "--audio-out=" + (out_ / "a.wav").string()},
-                   Script(shots), pack_.path());
+  const Session s = Script(shots);
+  auto r = s.Run({"--drive=C=" + pack_.path().string(), "--record=" + (out_ / "a.mkv").string(),
+                  "--audio-out=" + (out_ / "a.wav").string()},
+                 pack_.path());
   ASSERT_EQ(r.status, 75) << r.err;  // the script ends while the viewer runs
   Decoded d = Decode(out_ / "a.mkv");
   ASSERT_EQ(d.frames.size(), 140u);  // 2 s at 70 a second
@@ -125,7 +127,7 @@ TEST_F(RecordE2E, EveryFrameAsTheScreenshotsShowItAndTheAudioAsTheWav) {
   EXPECT_EQ(d.height, 400);
   EXPECT_EQ(d.sar_num * 720 * 3, d.sar_den * 400 * 4) << "shown at 4:3";
   for (int at : shots) {
-    Rgb shot = ReadPng(out_ / (std::to_string(at) + ".png"));
+    Rgb shot = s.png(std::to_string(at));
     ASSERT_EQ(shot.width, 720u);
     EXPECT_TRUE(d.frames[FrameAt(at)].pixels == shot.pixels) << "frame at " << at << " ms";
   }
@@ -138,21 +140,23 @@ TEST_F(RecordE2E, EveryFrameAsTheScreenshotsShowItAndTheAudioAsTheWav) {
 
 TEST_F(RecordE2E, TheSameRunGivesTheSameFile) {
   for (const char* name : {"1.mkv", "2.mkv"})
-    RunQuillbeam({"--drive=C=" + pack_.path().string(), "--record=" + (out_ / name).string()},
-                 Script({}), pack_.path());
+    Script({}).Run({"--drive=C=" + pack_.path().string(), "--record=" + (out_ / name).string()},
+                   pack_.path());
   std::string a = ReadFile(out_ / "1.mkv"), b = ReadFile(out_ / "2.mkv");
   ASSERT_GT(a.size(), 1000u);
   EXPECT_TRUE(a == b);
 }
 
 TEST_F(RecordE2E, ASizeOfItsOwnLetterboxesTheFourToThreePicture) {
-  auto r = RunQuillbeam({"--drive=C=" + pack_.path().string(),
-                         "--record=" + (out_ / "w.mkv").string(), "--record-size=960x400"},
-                        "wait 1000\nscreenshot " + (out_ / "s.png").string() + "\n", pack_.path());
+  Session s;
+  s.Wait(1000).Screenshot("s");
+  auto r = s.Run({"--drive=C=" + pack_.path().string(), "--record=" + (out_ / "w.mkv").string(),
+                  "--record-size=960x400"},
+                 pack_.path());
   Decoded d = Decode(out_ / "w.mkv");
   ASSERT_EQ(d.width, 960);
   EXPECT_EQ(d.sar_num, d.sar_den);
-  Rgb shot = ReadPng(out_ / "s.png");
+  Rgb shot = s.png("s");
   const Rgb& f = d.frames[FrameAt(1000)];
   // 533x400 in the middle, black bars beside it; the picture scaled by whole
   // source pixels (nearest neighbour).
@@ -173,19 +177,17 @@ TEST_F(RecordE2E, TrueColourPicturesRecordAsShown) {
     return (x * 0x010101u) ^ (y * 0x030507u);
   });
   pack_.Write("TALL.PNG", std::string(png.begin(), png.end()));
-  const std::string script =
-      "wait 1200\nkey End\nwait 100\nkey Enter\nwait 1500\nkey End\nwait 500\n"
-      "screenshot " +
-      (out_ / "a.png").string() + "\nwait 300\nscreenshot " + (out_ / "b.png").string() + "\n";
-  auto r =
-      RunQuillbeam({"--drive=C=" + pack_.path().string(), "--record=" + (out_ / "p.mkv").string(),
-                    "--record-size=640x480", "/nosound"},
-                   script, pack_.path());
+  Session s;
+  s.Wait(1200).Key("End").Wait(100).Key("Enter").Wait(1500).Key("End").Wait(500);
+  s.Screenshot("a").Wait(300).Screenshot("b");
+  auto r = s.Run({"--drive=C=" + pack_.path().string(), "--record=" + (out_ / "p.mkv").string(),
+                  "--record-size=640x480", "/nosound"},
+                 pack_.path());
   ASSERT_EQ(r.status, 75) << r.err;
   Decoded d = Decode(out_ / "p.mkv");
   ASSERT_EQ(d.width, 640);
   ASSERT_EQ(d.height, 480);
-  const Rgb a = ReadPng(out_ / "a.png"), b = ReadPng(out_ / "b.png");
+  const Rgb a = s.png("a"), b = s.png("b");
   EXPECT_TRUE(d.frames[FrameAt(3300)].pixels == a.pixels);
   EXPECT_TRUE(d.frames[FrameAt(3600)].pixels == b.pixels);
   EXPECT_FALSE(a.pixels == b.pixels) << "it glides";
@@ -215,10 +217,11 @@ TEST_F(RecordE2E, ASignalFinishesTheVideoAndTheWav) {
     when.signal_after_ms = 1500;
     const fs::path video = out_ / c.video, wav = out_ / (std::string(c.video) + ".wav");
     // An hour of virtual time: far from ended when the signal comes.
-    auto r = e2e::Run(QB_QUILLBEAM,
-                      {"--drive=C=" + pack_.path().string(), "--record=" + video.string(),
-                       "--audio-out=" + wav.string()},
-                      "wait 3600000\n", pack_.path(), when);
+    auto r =
+        Session().Wait(3600000).Run(QB_QUILLBEAM,
+                                    {"--drive=C=" + pack_.path().string(),
+                                     "--record=" + video.string(), "--audio-out=" + wav.string()},
+                                    pack_.path(), when);
     EXPECT_EQ(r.status, 128 + c.signal) << r.err;
     EXPECT_GT(DurationMs(video), 100);
     const std::string w = ReadFile(wav);
@@ -238,7 +241,7 @@ TEST(RecordErrors, UnknownContainerAndUnwritableFileStopBeforeTheProgram) {
     int status;
   } cases[] = {{(dir / "x.avi").string(), 64}, {(dir / "no/such/x.mkv").string(), 73}};
   for (const auto& c : cases) {
-    auto r = RunQuillbeam({"--record=" + c.target}, "wait 100\n", dir.path());
+    auto r = Session().Wait(100).Run({"--record=" + c.target}, dir.path());
     EXPECT_EQ(r.status, c.status) << c.target;
     EXPECT_TRUE(r.err.starts_with("quillbeam: ")) << r.err;
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
@@ -256,20 +259,21 @@ TEST(RecordModule, WithoutItOnlyRecordingFails) {
   const fs::path module = fs::path(QB_QUILLBEAM).parent_path() / "quillbeam-record.so";
   ASSERT_TRUE(fs::exists(module)) << "the build tree holds the module";
   dir.Write("A.ANS", "\x1b[1;31mred\r\n");
-  const std::string shot = "wait 1500\nscreenshot " + (dir / "s.png").string() + "\n";
+  Session shot;
+  shot.Wait(1500).Screenshot("s");
 
-  auto r = e2e::Run(exe.string(), {"--record=" + (dir / "a.mkv").string()}, shot, dir.path());
+  auto r = shot.Run(exe.string(), {"--record=" + (dir / "a.mkv").string()}, dir.path());
   EXPECT_EQ(r.status, 69);
   EXPECT_TRUE(r.err.starts_with("quillbeam: --record: ")) << r.err;
   EXPECT_NE(r.err.find("quillbeam-record.so"), std::string::npos) << r.err;
   EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
   EXPECT_FALSE(fs::exists(dir / "a.mkv"));
-  EXPECT_FALSE(fs::exists(dir / "s.png")) << "nothing ran";
+  EXPECT_FALSE(fs::exists(shot.Dump("s", ".png"))) << "nothing ran";
 
-  r = e2e::Run(exe.string(), {"--audio-out=" + (dir / "a.wav").string()}, shot, dir.path());
+  r = shot.Run(exe.string(), {"--audio-out=" + (dir / "a.wav").string()}, dir.path());
   EXPECT_EQ(r.status, 75) << r.err;
   EXPECT_GT(ReadFile(dir / "a.wav").size(), 44u);
-  EXPECT_EQ(ReadPng(dir / "s.png").width, 720u);
+  EXPECT_EQ(shot.png("s").width, 720u);
   r = e2e::Run(exe.string(), {"--export=" + (dir / "a.png").string(), (dir / "A.ANS").string()}, "",
                dir.path());
   EXPECT_EQ(r.status, 0) << r.err;
@@ -283,8 +287,8 @@ TEST(RecordModule, WithoutItOnlyRecordingFails) {
 // ends by itself says nothing at all.
 TEST(Record, Mp4RunSaysNothing) {
   Scratch dir;
-  const Result r = RunQuillbeam({"--record=" + (dir / "a.mp4").string()},
-                                "wait 500\nkey Esc\nwait-exit 5000\n", dir.path());
+  const Result r = Session().Wait(500).Key("Esc").WaitExit(5000).Run(
+      {"--record=" + (dir / "a.mp4").string()}, dir.path());
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.err, "");
   EXPECT_GT(fs::file_size(dir / "a.mp4"), 0u);

@@ -34,58 +34,39 @@ double Agreement(const Rgb& a, const Rgb& b, unsigned x0 = 0, unsigned y0 = 0, u
 // With the scene as the last entry of the list: the browser's screen, then
 // the scene, then the screen after Esc. Palette writes wait for the retrace,
 // so scenes that animate the palette take a few seconds.
-std::string ViewLastEntry(const e2e::Scratch& out) {
-  return "wait 2500\nkey End\nwait 300\n"
-         "dump-text " +
-         (out / "list.bin").string() +
-         "\n"
-         "dump-state " +
-         (out / "list.json").string() +
-         "\n"
-         "key Enter\nwait 8000\n"
-         "screenshot " +
-         (out / "scene.png").string() +
-         "\n"
-         "dump-vram " +
-         (out / "vram.bin").string() +
-         "\n"
-         "dump-state " +
-         (out / "scene.json").string() +
-         "\n"
-         "key Esc\nwait 1000\n"
-         "dump-text " +
-         (out / "back.bin").string() +
-         "\n"
-         "dump-state " +
-         (out / "back.json").string() +
-         "\n"
-         "key Esc\nwait-exit 10000\n";
+e2e::Session ViewLastEntry() {
+  e2e::Session s;
+  s.Wait(2500).Key("End").Wait(300).Text("list").State("list");
+  s.Key("Enter").Wait(8000).Screenshot("scene").Vram("scene").State("scene");
+  s.Key("Esc").Wait(1000).Text("back").State("back").Key("Esc").WaitExit(10000);
+  return s;
 }
 
-e2e::Result RunPack(const e2e::Scratch& pack, const std::string& script,
+e2e::Result RunPack(const e2e::Scratch& pack, const e2e::Session& script,
                     std::vector<std::string> args = {}) {
   args.push_back("--drive=C=" + pack.path().string());
   args.push_back("--adlib=none");
-  return e2e::RunQuillbeam(args, script, pack.path());
+  return script.Run(args, pack.path());
 }
 
 TEST(RipViewer, CorpusSceneFromTheBrowserAndBackToTheSameScreen) {
   if (!fs::exists(kCorpus / "CITY.RIP")) GTEST_SKIP() << "no corpus";
-  e2e::Scratch pack, out;
+  e2e::Scratch pack;
+  const e2e::Session view = ViewLastEntry();
   pack.Write("ABOUT.NFO", "An art pack.\r\n");
   fs::create_symlink(kCorpus / "CITY.RIP", pack / "CITY.RIP");
-  const e2e::Result r = RunPack(pack, ViewLastEntry(out));
+  const e2e::Result r = RunPack(pack, view);
   ASSERT_EQ(r.status, 0) << r.err;
 
-  const e2e::Json scene = e2e::ParseJson(e2e::ReadFile(out / "scene.json"));
+  const e2e::Json scene = view.state("scene");
   EXPECT_EQ(scene["mode"].integer(), 0x10);
-  EXPECT_EQ(e2e::ReadFile(out / "vram.bin").size(), 640u * 350u);
-  const double agreement = Agreement(ReadPng(out / "scene.png"), ReadPng(kCorpus / "ref/CITY.png"));
+  EXPECT_EQ(view.vram("scene").size(), 640u * 350u);
+  const double agreement = Agreement(view.png("scene"), ReadPng(kCorpus / "ref/CITY.png"));
   EXPECT_GT(agreement, 0.995);
 
-  EXPECT_TRUE(e2e::ReadFile(out / "back.bin") == e2e::ReadFile(out / "list.bin"));
-  const e2e::Json list = e2e::ParseJson(e2e::ReadFile(out / "list.json"));
-  const e2e::Json back = e2e::ParseJson(e2e::ReadFile(out / "back.json"));
+  EXPECT_TRUE(view.text("back") == view.text("list"));
+  const e2e::Json list = view.state("list");
+  const e2e::Json back = view.state("back");
   EXPECT_EQ(back["mode"].integer(), 3);
   EXPECT_FALSE(back["cursor"]["visible"].boolean());
   for (int i = 0; i < 16; ++i)
@@ -94,10 +75,11 @@ TEST(RipViewer, CorpusSceneFromTheBrowserAndBackToTheSameScreen) {
 
 TEST(RipViewer, CorpusIconsComeFromFilesBesideTheScene) {
   if (!fs::exists(kCorpus / "test/ICONS.RIP")) GTEST_SKIP() << "no corpus";
-  e2e::Scratch pack, out;
+  e2e::Scratch pack;
+  const e2e::Session view = ViewLastEntry();
   fs::create_symlink(kCorpus / "icons/CHESS.ICN", pack / "CHESS.ICN");
   fs::create_symlink(kCorpus / "test/ICONS.RIP", pack / "ICONS.RIP");
-  const e2e::Result r = RunPack(pack, ViewLastEntry(out));
+  const e2e::Result r = RunPack(pack, view);
   ASSERT_EQ(r.status, 0) << r.err;
   const std::string icon = e2e::ReadFile(kCorpus / "icons/CHESS.ICN");
   ASSERT_GE(icon.size(), 4u);
@@ -106,32 +88,31 @@ TEST(RipViewer, CorpusIconsComeFromFilesBesideTheScene) {
   const unsigned h =
       (static_cast<unsigned char>(icon[2]) | static_cast<unsigned char>(icon[3]) << 8) + 1;
   // The scene puts it at (144, 128); the other icons it names are missing.
-  const Rgb ours = ReadPng(out / "scene.png"), theirs = ReadPng(kCorpus / "test/ICONS.png");
+  const Rgb ours = view.png("scene"), theirs = ReadPng(kCorpus / "test/ICONS.png");
   EXPECT_EQ(Agreement(ours, theirs, 144, 128, 144 + w - 1, 128 + h - 1), 1.0);
 }
 
 TEST(RipViewer, AnEgaAdapterGetsTheSameScreen) {
-  e2e::Scratch pack, out;
+  e2e::Scratch pack;
+  const e2e::Session view = ViewLastEntry();
   pack.Write("DOT.RIP", "!|c0E|X0A0A|L00141414");
-  const e2e::Result r = RunPack(pack, ViewLastEntry(out), {"--adapter=ega"});
+  const e2e::Result r = RunPack(pack, view, {"--adapter=ega"});
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(e2e::ParseJson(e2e::ReadFile(out / "scene.json"))["mode"].integer(), 0x10);
-  const std::string vram = e2e::ReadFile(out / "vram.bin");
+  EXPECT_EQ(view.state("scene")["mode"].integer(), 0x10);
+  const std::string vram = view.vram("scene");
   ASSERT_EQ(vram.size(), 640u * 350u);
   EXPECT_EQ(vram[10 * 640 + 10], 14);
   EXPECT_EQ(vram[40 * 640 + 20], 14);  // the line in colour 14 too
 }
 
 TEST(RipViewer, WithoutEgaTheProgramEndsWithStatus1) {
-  e2e::Scratch pack, out;
+  e2e::Scratch pack;
   pack.Write("CITY.RIP", "!|c0E|X0A0A");
-  const std::string script =
-      "wait 2500\nkey End\nwait 300\nkey Enter\nwait-exit 5000\n"
-      "dump-text " +
-      (out / "text.bin").string() + "\n";
-  const e2e::Result r = RunPack(pack, script, {"--adapter=cga"});
+  e2e::Session s;
+  s.OpenLastEntry().WaitExit(5000).Text("text");
+  const e2e::Result r = RunPack(pack, s, {"--adapter=cga"});
   ASSERT_EQ(r.status, 1) << r.err;
-  const std::string text = e2e::ReadFile(out / "text.bin");
+  const std::string text = s.text("text");
   int found = 0;
   for (int row = 1; row <= 25; ++row)
     if (e2e::TextAt(text, row, 1, 80).find("EGA not detected!") != std::string::npos) found = row;
@@ -148,13 +129,14 @@ TEST(RipViewer, CorpusScenes) {
     if (entry.path().extension() != ".RIP") continue;
     const fs::path ref = kCorpus / "ref" / (entry.path().stem().string() + ".png");
     SCOPED_TRACE(entry.path().filename().string());
-    e2e::Scratch pack, out;
+    e2e::Scratch pack;
+    const e2e::Session view = ViewLastEntry();
     fs::create_symlink(entry.path(), pack / "SCENE.RIP");
-    const e2e::Result r = RunPack(pack, ViewLastEntry(out));
+    const e2e::Result r = RunPack(pack, view);
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(e2e::ParseJson(e2e::ReadFile(out / "back.json"))["mode"].integer(), 3);
+    EXPECT_EQ(view.state("back")["mode"].integer(), 3);
     if (!fs::exists(ref)) continue;
-    sum += Agreement(ReadPng(out / "scene.png"), ReadPng(ref));
+    sum += Agreement(view.png("scene"), ReadPng(ref));
     ++scenes;
   }
   ASSERT_GT(scenes, 0);
@@ -239,25 +221,23 @@ TEST(RipViewer, CorpusScenesKeepTheirPicturesInTheClassicSubset) {
 // Esc. Palette writes wait for the retrace, so a scene of many of them is
 // still being read a second later (its last command is not yet done).
 TEST(RipViewer, MusicPlaysOnDuringTheScene) {
-  e2e::Scratch pack, out;
+  e2e::Scratch pack;
   std::string scene;
   // Reading takes virtual time only where the BIOS rings a bell (120 ms each).
   for (int i = 0; i < 8; ++i) scene += i % 2 ? "\a\r\n!|a0101\r\n" : "\a\r\n!|a0102\r\n";
   scene += "!|a021R\r\n";
   pack.Write("SCENE.RIP", scene);
-  std::string script = "wait 2500\nkey End\nwait 300\nkey Enter\n";
+  e2e::Session script;
+  script.OpenLastEntry();
   for (int k = 0; k < 4; ++k) {
-    script += "wait " + std::string(k < 2 ? "350" : "700") + "\ndump-state " +
-              (out / ("s" + std::to_string(k) + ".json")).string() + "\n";
-    if (k == 1) script += "wait 6000\n";
+    script.Wait(k < 2 ? 350 : 700).State("s" + std::to_string(k));
+    if (k == 1) script.Wait(6000);
   }
-  script += "key Esc\nwait 1000\nkey Esc\nwait-exit 10000\n";
-  const e2e::Result r =
-      e2e::RunQuillbeam({"--drive=C=" + pack.path().string()}, script, pack.path());
+  script.Key("Esc").Wait(1000).Key("Esc").WaitExit(10000);
+  const e2e::Result r = script.Run({"--drive=C=" + pack.path().string()}, pack.path());
   ASSERT_EQ(r.status, 0) << r.err;
   std::vector<e2e::Json> s;
-  for (int k = 0; k < 4; ++k)
-    s.push_back(e2e::ParseJson(e2e::ReadFile(out / ("s" + std::to_string(k) + ".json"))));
+  for (int k = 0; k < 4; ++k) s.push_back(script.state("s" + std::to_string(k)));
   // Reading: the last palette command is still to come.
   EXPECT_NE(s[1]["attribute_palette"][2].integer(), 63);
   EXPECT_GT(s[1]["opl_writes"].num(), s[0]["opl_writes"].num());

@@ -46,7 +46,7 @@ SoundRun RunBrowser(std::vector<std::string> args) {
               {"--drive=C=" + pack.path().string(), "--audio-out=" + (out / "audio.wav").string(),
                "--opl-log=" + (out / "opl.log").string()});
   SoundRun r;
-  r.result = e2e::RunQuillbeam(args, "wait 10000\nkey Esc\nwait-exit 20000\n", pack.path());
+  r.result = e2e::Session().Wait(10000).Key("Esc").WaitExit(20000).Run(args, pack.path());
   r.log = ParseLog(e2e::ReadFile(out / "opl.log"));
   r.audio = e2e::WavSamples(e2e::ReadFile(out / "audio.wav"));
   return r;

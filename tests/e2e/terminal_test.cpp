@@ -145,13 +145,11 @@ std::uint32_t DacRgb(const Json& dac, int index) {
 
 // The 80x25 screen a headless run of the same folder shows after `ms`.
 TermGrid MachineScreen(const fs::path& folder, int ms) {
-  Scratch out;
-  auto run = RunQuillbeam({"--drive=C=" + folder.string(), "/nosound"},
-                          "wait " + std::to_string(ms) + "\ndump-text " + (out / "t").string() +
-                              "\ndump-state " + (out / "s").string() + "\n",
-                          folder);
-  std::string text = ReadFile(out / "t");
-  Json state = ParseJson(ReadFile(out / "s"));
+  Session s;
+  auto run =
+      s.Wait(ms).Text("t").State("s").Run({"--drive=C=" + folder.string(), "/nosound"}, folder);
+  std::string text = s.text("t");
+  Json state = s.state("s");
   int start = state["crtc"]["start_address"].integer();
   TermGrid g(80, 25);
   for (int r = 0; r < 25; ++r)
@@ -211,8 +209,11 @@ TEST_F(TerminalE2E, TheBrowserIsTheMachineScreenCentredAndCtrlCRestoresTheTermin
   EXPECT_TRUE(run.WaitFor([&] { return run.term().Grid(3, 10, 80, 25) == want; }, 15000))
       << "the terminal never showed the machine's screen";
   EXPECT_TRUE(run.term().alt_screen());
-  // Nothing changes on the screen: nothing is written.
-  EXPECT_EQ(run.Pump(10000), 0u) << "bytes written over 10 s of an unchanged screen";
+  // Nothing changes on the screen: nothing is written. Half a second holds
+  // two blink and four cursor phases of the machine's frames (they turn
+  // every 16 and 8 frames at 70 Hz) and some thirty draw slots: a terminal
+  // that redraws on a frame, a phase or a timer of its own writes in it.
+  EXPECT_EQ(run.Pump(500), 0u) << "bytes written over 0.5 s of an unchanged screen";
 
   run.Resize(120, 40);
   EXPECT_TRUE(run.WaitFor([&] { return run.term().Grid(7, 20, 80, 25) == want; }, 5000))

@@ -26,12 +26,10 @@ std::string Sauce(int width, std::uint8_t flags) {
   return s;
 }
 
-std::string OpenAndRun(const std::string& script) {
-  return "wait 2500\nkey End\nwait 300\nkey Enter\nwait 1500\n" + script +
-         "key Esc\nwait 1000\nkey Esc\nwait-exit 10000\n";
-}
-
-e2e::Json State(const fs::path& p) { return e2e::ParseJson(e2e::ReadFile(p)); }
+// Opens the pack's only file and lets it load.
+e2e::Session& Open(e2e::Session& s) { return s.OpenLastEntry().Wait(1500); }
+// Esc from the viewer and from the browser.
+e2e::Session& Leave(e2e::Session& s) { return s.Key("Esc").Wait(1000).Key("Esc").WaitExit(10000); }
 
 // Box rows (the line-graphics glyphs whose 9th column repeats the 8th) and
 // text, in colours.
@@ -50,7 +48,7 @@ std::string BoxArt() {
 // sequencer and dot clock are set while it shows and restored in the list.
 // A file that asks for 9 pixels, or says nothing, looks as without a record.
 TEST(TextLayout, EightPixelLetterSpacing) {
-  e2e::Scratch out;
+  const e2e::Session shots;  // its copies put every case's dumps in one folder
   struct Case {
     const char* name;
     std::string tail;
@@ -64,26 +62,25 @@ TEST(TextLayout, EightPixelLetterSpacing) {
     e2e::Scratch pack;
     pack.Write("BOX.ANS", BoxArt() + c.tail);
     const std::string n = c.name;
-    const std::string script =
-        OpenAndRun("screenshot " + (out / (n + ".png")).string() + "\ndump-state " +
-                   (out / (n + ".json")).string() + "\nkey Esc\nwait 1000\ndump-state " +
-                   (out / (n + "-list.json")).string() + "\nkey Enter\nwait 1500\n");
-    const e2e::Result r = e2e::RunQuillbeam({"--drive=C=" + pack.path().string(), "--adlib=none"},
-                                            script, pack.path());
+    e2e::Session s = shots;
+    Open(s).Screenshot(n).State(n).Key("Esc").Wait(1000).State(n + "-list").Key("Enter").Wait(1500);
+    const e2e::Result r =
+        Leave(s).Run({"--drive=C=" + pack.path().string(), "--adlib=none"}, pack.path());
     ASSERT_EQ(r.status, 0) << r.err;
     const bool eight = n == "eight";
-    const e2e::Json shown = State(out / (n + ".json")), list = State(out / (n + "-list.json"));
+    const e2e::Json shown = s.state(n), list = s.state(n + "-list");
     EXPECT_EQ(shown["sequencer"]["clocking_mode"].integer() & 1, eight ? 1 : 0);
     EXPECT_EQ(shown["misc_output"].integer() & 0x0C, eight ? 0x00 : 0x04);
     EXPECT_EQ(list["sequencer"]["clocking_mode"].integer() & 1, 0);
     EXPECT_EQ(list["misc_output"].integer() & 0x0C, 0x04);
   }
-  const e2e::Rgb nine = e2e::ReadPng(out / "none.png"), eight = e2e::ReadPng(out / "eight.png");
+  const e2e::Rgb nine = shots.png("none"), eight = shots.png("eight");
   ASSERT_EQ(nine.width, 720u);
   ASSERT_EQ(eight.width, 640u);
   ASSERT_EQ(eight.height, 400u);
-  for (const char* same : {"nine.png", "unsaid.png"})
-    EXPECT_EQ(e2e::ReadFile(out / same), e2e::ReadFile(out / "none.png")) << same;
+  for (const char* same : {"nine", "unsaid"})
+    EXPECT_EQ(e2e::ReadFile(shots.Dump(same, ".png")), e2e::ReadFile(shots.Dump("none", ".png")))
+        << same;
   int mismatches = 0;
   for (unsigned y = 0; y < 400; ++y)
     for (unsigned x = 0; x < 720; ++x)
@@ -121,39 +118,38 @@ TEST(TextLayout, WideFilePansThroughTheOffsetAndPelPanning) {
   e2e::Scratch pack, out;
   const fs::path art = pack.Write("WIDE.ANS", WideArt(40));
   auto at = [&out](const std::string& name) { return (out / name).string(); };
-  const std::string script =
-      OpenAndRun("screenshot " + at("left.png") + "\ndump-state " + at("left.json") +
-                 "\ndump-text " + at("left.bin") + "\nkey Right\nwait 50\ndump-state " +
-                 at("moving.json") + "\nwait 500\ndump-state " + at("one.json") +
-                 "\nkey Right\nwait 100\nkey Right\nwait 12000\nscreenshot " + at("right.png") +
-                 "\ndump-state " + at("right.json") + "\ndump-text " + at("right.bin") +
-                 "\nkey Left\nwait 500\ndump-state " + at("back.json") + "\n");
+  e2e::Session s;
+  Open(s).Screenshot("left").State("left").Text("left");
+  s.Key("Right").Wait(50).State("moving").Wait(500).State("one");
+  s.Key("Right").Wait(100).Key("Right").Wait(12000).Screenshot("right").State("right").Text(
+      "right");
+  s.Key("Left").Wait(500).State("back");
   const e2e::Result r =
-      e2e::RunQuillbeam({"--drive=C=" + pack.path().string(), "--adlib=none"}, script, pack.path());
+      Leave(s).Run({"--drive=C=" + pack.path().string(), "--adlib=none"}, pack.path());
   ASSERT_EQ(r.status, 0) << r.err;
 
-  const e2e::Json left = State(out / "left.json");
+  const e2e::Json left = s.state("left");
   EXPECT_EQ(left["crtc"]["offset"].integer(), 80);  // 160 cells a row
   EXPECT_EQ(left["crtc"]["start_address"].integer(), 0);
   EXPECT_EQ(left["attribute_pel_panning"].integer(), 8);  // 9-dot: no shift
-  const std::string left_text = e2e::ReadFile(out / "left.bin");
+  const std::string left_text = s.text("left");
   EXPECT_EQ(Row(left_text, 0, 160, 1, 3), "L1\xB1");
   EXPECT_EQ(Row(left_text, 0, 160, 25, 3), "L25");
   // A few frames into the first press: moved by pixels, not yet a cell.
-  const e2e::Json moving = State(out / "moving.json");
+  const e2e::Json moving = s.state("moving");
   EXPECT_EQ(moving["crtc"]["start_address"].integer(), 0);
   EXPECT_GE(moving["attribute_pel_panning"].integer(), 0);
   EXPECT_LT(moving["attribute_pel_panning"].integer(), 8);
   // The press is one column: 9 pixels, one frame each.
-  const e2e::Json one = State(out / "one.json");
+  const e2e::Json one = s.state("one");
   EXPECT_EQ(one["crtc"]["start_address"].integer(), 1);
   EXPECT_EQ(one["attribute_pel_panning"].integer(), 8);
-  const e2e::Json right = State(out / "right.json");
+  const e2e::Json right = s.state("right");
   EXPECT_EQ(right["crtc"]["start_address"].integer(), 80);
   EXPECT_EQ(right["attribute_pel_panning"].integer(), 8);
-  EXPECT_EQ(Row(e2e::ReadFile(out / "right.bin"), 80, 160, 1).substr(76), "..1R");
-  EXPECT_EQ(Row(e2e::ReadFile(out / "right.bin"), 80, 160, 25).substr(76), ".25R");
-  EXPECT_EQ(State(out / "back.json")["crtc"]["start_address"].integer(), 79);
+  EXPECT_EQ(Row(s.text("right"), 80, 160, 1).substr(76), "..1R");
+  EXPECT_EQ(Row(s.text("right"), 80, 160, 25).substr(76), ".25R");
+  EXPECT_EQ(s.state("back")["crtc"]["start_address"].integer(), 79);
 
   ASSERT_EQ(
       e2e::Run(QB_QUILLBEAM, {"--export=" + at("wide.png"), art.string()}, "", out.path()).status,
@@ -161,7 +157,7 @@ TEST(TextLayout, WideFilePansThroughTheOffsetAndPelPanning) {
   const e2e::Rgb wide = e2e::ReadPng(out / "wide.png");
   ASSERT_EQ(wide.width, 1440u);
   ASSERT_EQ(wide.height, 40u * 16);
-  const e2e::Rgb l = e2e::ReadPng(out / "left.png"), rt = e2e::ReadPng(out / "right.png");
+  const e2e::Rgb l = s.png("left"), rt = s.png("right");
   ASSERT_EQ(l.width, 720u);
   ASSERT_EQ(rt.width, 720u);
   int mismatches = 0;

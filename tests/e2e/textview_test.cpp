@@ -35,27 +35,19 @@ std::string LongFile() {
 }
 
 TEST(TextView, LoadsScrollsAndReturnsToTheList) {
-  e2e::Scratch pack, out;
+  e2e::Scratch pack;
   pack.Write("LONG.ANS", LongFile());
-  auto dump = [&out](const std::string& name) {
-    return "dump-state " + (out / (name + ".json")).string() + "\n";
-  };
   // The list holds the drives and LONG.ANS; End highlights the file.
-  const std::string script =
-      "wait 2500\nkey End\nwait 300\nkey Enter\nwait 1000\n"
-      "dump-text " +
-      (out / "loaded.bin").string() + "\n" + dump("top") + "key PgDn\nwait 2500\n" + dump("page1") +
-      "key PgDn\nwait 2500\n" + dump("page2") + "key End\nwait 1000\n" + dump("glide1s") +
-      "wait 18000\n" + dump("bottom") + "dump-text " + (out / "bottom.bin").string() +
-      "\nkey PgUp\nwait 2500\n" + dump("pageup") + "key Home\nwait 21000\n" + dump("home") +
-      "key Esc\nwait 1000\n"
-      "dump-text " +
-      (out / "list.bin").string() + "\n" + dump("list") + "key Esc\nwait-exit 10000\n";
-  const e2e::Result r =
-      e2e::RunQuillbeam({"--drive=C=" + pack.path().string(), "--adlib=none"}, script, pack.path());
+  e2e::Session s;
+  s.OpenLastEntry().Wait(1000).Text("loaded").State("top");
+  s.Key("PgDn").Wait(2500).State("page1").Key("PgDn").Wait(2500).State("page2");
+  s.Key("End").Wait(1000).State("glide1s").Wait(18000).State("bottom").Text("bottom");
+  s.Key("PgUp").Wait(2500).State("pageup").Key("Home").Wait(21000).State("home");
+  s.Key("Esc").Wait(1000).Text("list").State("list").Key("Esc").WaitExit(10000);
+  const e2e::Result r = s.Run({"--drive=C=" + pack.path().string(), "--adlib=none"}, pack.path());
   ASSERT_EQ(r.status, 0) << r.err;
 
-  const std::string loaded = e2e::ReadFile(out / "loaded.bin");
+  const std::string loaded = s.text("loaded");
   ASSERT_EQ(loaded.size(), 32768u);
   EXPECT_EQ(TextAt(loaded, 1, 1, 7), "Line 1 ");
   EXPECT_EQ(e2e::CellAt(loaded, 1, 1).attr, 0x0C);  // ESC [ 1 ; 3 1 m
@@ -65,9 +57,7 @@ TEST(TextView, LoadsScrollsAndReturnsToTheList) {
   EXPECT_EQ(loaded.find("Line 205"), std::string::npos);
   EXPECT_EQ(loaded.find("SAUCE"), std::string::npos);
 
-  auto state = [&out](const std::string& name) {
-    return e2e::ParseJson(e2e::ReadFile(out / (name + ".json")));
-  };
+  auto state = [&s](const std::string& name) { return s.state(name); };
   EXPECT_EQ(ScrollPos(state("top")), 0);
   EXPECT_FALSE(state("top")["cursor"]["visible"].boolean());
   EXPECT_EQ(ScrollPos(state("page1")), 402);
@@ -84,7 +74,7 @@ TEST(TextView, LoadsScrollsAndReturnsToTheList) {
   // wrapped in the text memory; the rows are the file's last lines.
   EXPECT_EQ(state("bottom")["crtc"]["start_address"].integer(), 276 * 80 % 16384);
   EXPECT_EQ(state("bottom")["crtc"]["preset_row_scan"].integer(), 0);
-  const std::string bottom = e2e::ReadFile(out / "bottom.bin");
+  const std::string bottom = s.text("bottom");
   EXPECT_EQ(RingRow(bottom, 276 * 80 % 16384, 1), "Line 277");
   EXPECT_EQ(RingRow(bottom, 276 * 80 % 16384, 24), "Line 300");
   EXPECT_EQ(RingRow(bottom, 276 * 80 % 16384, 25), "");
@@ -97,7 +87,7 @@ TEST(TextView, LoadsScrollsAndReturnsToTheList) {
   const e2e::Json list = state("list");
   EXPECT_EQ(list["mode"].integer(), 3);
   EXPECT_EQ(ScrollPos(list), 0);
-  const std::string screen = e2e::ReadFile(out / "list.bin");
+  const std::string screen = s.text("list");
   bool listed = false;
   for (int row = 1; row <= 25; ++row)
     listed |= TextAt(screen, row, 1, 80).find("LONG.ANS") != std::string::npos;
@@ -105,26 +95,18 @@ TEST(TextView, LoadsScrollsAndReturnsToTheList) {
 }
 
 TEST(TextView, ShortFileIgnoresMovementKeys) {
-  e2e::Scratch pack, out;
+  e2e::Scratch pack;
   std::string art;
   for (int i = 1; i <= 23; ++i)
     art += "\x1b[44mshort " + std::to_string(i) + "\r\n";  // LineCount 24
   pack.Write("SHORT.ANS", art);
-  const std::string script =
-      "wait 2500\nkey End\nwait 300\nkey Enter\nwait 500\n"
-      "key PgDn\nkey End\nkey Down\nwait 3000\n"
-      "dump-state " +
-      (out / "s.json").string() +
-      "\n"
-      "dump-text " +
-      (out / "s.bin").string() +
-      "\n"
-      "key Esc\nwait 500\nkey Esc\nwait-exit 10000\n";
-  const e2e::Result r =
-      e2e::RunQuillbeam({"--drive=C=" + pack.path().string(), "--adlib=none"}, script, pack.path());
+  e2e::Session s;
+  s.OpenLastEntry().Wait(500).Key("PgDn").Key("End").Key("Down").Wait(3000).State("s").Text("s");
+  s.Key("Esc").Wait(500).Key("Esc").WaitExit(10000);
+  const e2e::Result r = s.Run({"--drive=C=" + pack.path().string(), "--adlib=none"}, pack.path());
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(ScrollPos(e2e::ParseJson(e2e::ReadFile(out / "s.json"))), 0);
-  const std::string text = e2e::ReadFile(out / "s.bin");
+  EXPECT_EQ(ScrollPos(s.state("s")), 0);
+  const std::string text = s.text("s");
   EXPECT_EQ(TextAt(text, 23, 1, 8), "short 23");
   EXPECT_EQ(e2e::CellAt(text, 23, 1).attr, 0x17);
 }
@@ -135,7 +117,7 @@ TEST(TextView, ShortFileIgnoresMovementKeys) {
 TEST(TextView, IceColoursShowWithoutBlinking) {
   for (const bool ice : {true, false}) {
     SCOPED_TRACE(ice);
-    e2e::Scratch pack, out;
+    e2e::Scratch pack;
     std::string art;
     for (int i = 1; i <= 24; ++i) art += "\x1b[5;41m bright " + std::to_string(i) + " \x1b[0m\r\n";
     std::string sauce = "SAUCE00" + std::string(87, ' ');
@@ -145,23 +127,20 @@ TEST(TextView, IceColoursShowWithoutBlinking) {
     sauce += ice ? '\x01' : '\x00';  // flags: bit 0 non-blink
     sauce += std::string(22, '\0');
     pack.Write("ART.ANS", art + "\x1a" + sauce);
-    const std::string script =
-        "wait 2500\nkey End\nwait 300\nkey Enter\nwait 1000\n"
-        "screenshot " +
-        (out / "a.png").string() + "\nwait 230\nscreenshot " + (out / "b.png").string() +
-        "\ndump-state " + (out / "shown.json").string() + "\nkey Esc\nwait 1000\ndump-state " +
-        (out / "list.json").string() + "\nkey Esc\nwait-exit 10000\n";
-    const e2e::Result r = e2e::RunQuillbeam({"--drive=C=" + pack.path().string(), "--adlib=none"},
-                                            script, pack.path());
+    e2e::Session s;
+    s.OpenLastEntry().Wait(1000).Screenshot("a").Wait(230).Screenshot("b").State("shown");
+    s.Key("Esc").Wait(1000).State("list").Key("Esc").WaitExit(10000);
+    const e2e::Result r = s.Run({"--drive=C=" + pack.path().string(), "--adlib=none"}, pack.path());
     ASSERT_EQ(r.status, 0) << r.err;
-    const std::string a = e2e::ReadFile(out / "a.png"), b = e2e::ReadFile(out / "b.png");
+    const std::string a = e2e::ReadFile(s.Dump("a", ".png")),
+                      b = e2e::ReadFile(s.Dump("b", ".png"));
     ASSERT_FALSE(a.empty());
     EXPECT_EQ(a == b, ice);
-    const auto mode = [&out](const std::string& name) {
-      return e2e::ParseJson(e2e::ReadFile(out / name))["attribute_mode_control"].integer();
+    const auto mode = [&s](const std::string& name) {
+      return s.state(name)["attribute_mode_control"].integer();
     };
-    EXPECT_EQ(mode("shown.json"), ice ? 0x04 : 0x0C);
-    EXPECT_EQ(mode("list.json"), 0x0C);
+    EXPECT_EQ(mode("shown"), ice ? 0x04 : 0x0C);
+    EXPECT_EQ(mode("list"), 0x0C);
   }
 }
 

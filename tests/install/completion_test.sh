@@ -38,6 +38,9 @@ check "--frontend=sdl " _quillbeam quillbeam --frontend=s
 check "tune.wav " _quillbeam quillbeam --audio-out = t
 check "look.txt " _quillbeam quillbeam l
 check "-V " _quillbeam quillbeam -V
+check "-j " _quillbeam quillbeam -j
+check "" _quillbeam quillbeam -j ""  # a number follows, not a file
+check "" _quillbeam_intro quillbeam-intro -j
 check "" _quillbeam_intro quillbeam-intro --expo
 check "--export= " _quillbeam quillbeam --expo
 check "" _quillbeam_intro quillbeam-intro l
