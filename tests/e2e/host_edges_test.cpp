@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "e2e.h"
+#include "frontend/rooms.h"
 #include "pc/dos/archive.h"
 #include "pc/dos/archive_test_support.h"
 
@@ -42,6 +43,7 @@ struct Case {
   long max_rss_mib = 0;
   // The settings file is made by `setup` in s / "config/quillbeam".
   bool own_settings = false;
+  bool needs_recorder = false;  // the build's recorder module
 };
 
 // The lines of a script the cases run; a dump in one goes where the case's
@@ -294,7 +296,8 @@ const Case kCases[] = {
      .status = 74,
      .message = "quillbeam: cannot write out/old.mkv",
      .check = OldOutputsKept,
-     .conditions = FullDisk()},
+     .conditions = FullDisk(),
+     .needs_recorder = true},
     {.name = "an archive of bzip2 bombs lists at once",
      .setup =
          [](const e2e::Scratch& s) {
@@ -440,6 +443,7 @@ class HostEdges : public ::testing::TestWithParam<Case> {};
 TEST_P(HostEdges, DefinedOutcome) {
   const Case& c = GetParam();
   if (c.needs_short_file && !fs::exists(kShortFile)) GTEST_SKIP() << kShortFile << " is missing";
+  if (c.needs_recorder && !frontend::rooms::kRecorder) GTEST_SKIP() << "built without the recorder";
   e2e::Scratch scratch;
   const fs::path cwd = c.setup(scratch);
   e2e::Conditions conditions = c.conditions;

@@ -16,12 +16,16 @@
 
 #include "e2e.h"
 #include "frontend/base/cp437.h"
+#include "frontend/rooms.h"
 #include "frontend/terminal/vterm_test_support.h"
 #include "gif/gif_test_support.h"
 #include "gif/picture_test_support.h"
 
 namespace e2e {
 namespace {
+
+// A build without chafa shows a line in place of each picture.
+constexpr char kNoPictures[] = "built without the terminal's pictures";
 
 using frontend::TermCell;
 using frontend::TermGrid;
@@ -262,6 +266,7 @@ TEST_F(TerminalE2E, KeysFromTheTerminalDriveTheProgram) {
 // A graphics mode goes through the picture module, loaded for the first
 // picture: the screen fills with coloured symbols.
 TEST_F(TerminalE2E, APictureIsDrawnInSymbols) {
+  if (!frontend::rooms::kTerminalPictures) GTEST_SKIP() << kNoPictures;
   gif::test_support::Picture p = gif::test_support::MakePicture(
       320, 200, 16, [](unsigned x, unsigned y) { return (x / 40 + y / 25) % 16; });
   const gif::test_support::Bytes b = gif::test_support::WriteGif(p);
@@ -307,6 +312,7 @@ TEST_F(TerminalE2E, ColoursInTheTerminalsDepth) {
 }
 
 TEST_F(TerminalE2E, TheLinuxConsoleGetsHalfBlocksOnly) {
+  if (!frontend::rooms::kTerminalPictures) GTEST_SKIP() << kNoPictures;
   gif::test_support::Picture p =
       gif::test_support::MakePicture(320, 200, 16, [](unsigned x, unsigned y) {
         // Rings: curved edges through every part of the cells.
@@ -379,6 +385,7 @@ TEST_F(TerminalE2E, ATerminalThatAnswersGetsTwentyFourBitColour) {
 // terminal's answers about its cells (XTWINOPS), or from 10x20 cells when
 // nothing sensible answers. 80x25 cells, the last row kept free.
 TEST_F(TerminalE2E, SixelPicturesAreSizedFromTheTerminalsCells) {
+  if (!frontend::rooms::kTerminalPictures) GTEST_SKIP() << kNoPictures;
   const gif::test_support::Picture p = gif::test_support::MakePicture(
       320, 200, 16, [](unsigned x, unsigned y) { return (x / 40 + y / 25) % 2 ? 15u : 1u; });
   const gif::test_support::Bytes b = gif::test_support::WriteGif(p);
@@ -439,6 +446,7 @@ TEST_F(TerminalE2E, ADumbTerminalIsRefused) {
 }
 
 TEST_F(TerminalE2E, ATrueColourPictureIsDrawnInSymbols) {
+  if (!frontend::rooms::kTerminalPictures) GTEST_SKIP() << kNoPictures;
   const gif::test_support::Bytes b = gif::test_support::RgbPng(
       640, 480,
       [](std::uint32_t x, std::uint32_t y) { return (x / 80 * 0x1F0000u) | (y / 60 * 0x001F00u); });

@@ -2,17 +2,21 @@
 # Installs the build into a temporary prefix, stripping whatever the install
 # step would strip, and checks the file list and that both programs still run
 # (intro keeps the logo appended to it), and that the installed quillbeam
-# finds its recorder module.
-#   install_test.sh BUILD_DIR SOURCE_DIR MODULE_DIR (relative to the prefix)
+# finds its recorder module when the build has it.
+#   install_test.sh BUILD_DIR SOURCE_DIR MODULE_DIR (relative to the prefix) [MODULE...]
+#   (MODULE: each loadable module the build makes, e.g. quillbeam-record)
 set -euo pipefail
 build=$1 src=$2 modules=$3
+shift 3
+module_files=()
+for m in "$@"; do module_files+=("$modules/$m.so"); done
 root=$(mktemp -d)
 trap 'rm -rf "$root"' EXIT
 cmake --install "$build" --prefix "$root/usr" --strip >/dev/null
 
 expected=$(
   {
-    printf '%s\n' bin/quillbeam-intro bin/quillbeam "$modules/quillbeam-record.so" "$modules/quillbeam-termpic.so" \
+    printf '%s\n' bin/quillbeam-intro bin/quillbeam "${module_files[@]}" \
       share/applications/org.quillbeam.quillbeam.desktop \
       share/icons/hicolor/scalable/apps/org.quillbeam.quillbeam.svg \
       share/metainfo/org.quillbeam.quillbeam.metainfo.xml \
@@ -32,7 +36,7 @@ if [ "$expected" != "$actual" ]; then
   exit 1
 fi
 
-for f in bin/quillbeam-intro bin/quillbeam "$modules/quillbeam-record.so" "$modules/quillbeam-termpic.so"; do
+for f in bin/quillbeam-intro bin/quillbeam "${module_files[@]}"; do
   [ -x "$root/usr/$f" ] || [[ $f == *.so ]] || { echo "$f is not executable"; exit 1; }
   # Stripped: no symbol table and no debugging sections left.
   ! readelf -S "$root/usr/$f" | grep -qE '\.(symtab|debug_)' || { echo "$f is not stripped"; exit 1; }
@@ -56,7 +60,9 @@ for page in quillbeam quillbeam-intro; do
   zcat "$root/usr/share/man/man1/$page.1.gz" | grep -q "^\.TH ${page^^} 1 .* \"quillbeam $version\"" ||
     { echo "$page.1: no version $version in its title line"; exit 1; }
 done
-status=0
-printf 'wait 300\n' | "$root/usr/bin/quillbeam" --script=- --record="$root/r.mkv" || status=$?
-[ "$status" -eq 75 ] && [ -s "$root/r.mkv" ] || { echo "installed --record exits $status"; exit 1; }
+if [[ " $* " == *" quillbeam-record "* ]]; then
+  status=0
+  printf 'wait 300\n' | "$root/usr/bin/quillbeam" --script=- --record="$root/r.mkv" || status=$?
+  [ "$status" -eq 75 ] && [ -s "$root/r.mkv" ] || { echo "installed --record exits $status"; exit 1; }
+fi
 echo "install: $(echo "$actual" | wc -l) files"
