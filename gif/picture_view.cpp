@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "console/console.h"
+#include "console/scroll_keys.h"
 #include "pc/dos/dos.h"
 #include "pc/host.h"
 #include "pc/keyboard.h"
@@ -18,7 +19,7 @@ namespace {
 constexpr int kEsc = pc::kbd::kCharEsc, kUp = pc::kbd::kScanUp, kDown = pc::kbd::kScanDown,
               kPageUp = pc::kbd::kScanPgUp, kPageDown = pc::kbd::kScanPgDn,
               kHome = pc::kbd::kScanHome, kEnd = pc::kbd::kScanEnd;
-constexpr int kNoKey = 0;
+using console::kNoKey;
 constexpr int kScreenHeight = 480;
 constexpr int kPageStep = 6;  // lines a frame for PgUp and PgDn
 constexpr int kAhead = 6;     // lines drawn beyond the screen: the longest step
@@ -37,8 +38,7 @@ struct State {
   int Top = 0, MaxTop = 0;
   int Left = 0, Above = 0;      // where the picture's first pixel lies on the screen
   int Drawn = 0, DrawnEnd = 0;  // lines [Drawn, DrawnEnd) are in memory
-  int GlideSpeed = 3;
-  int PendingKey = kNoKey;
+  console::ScrollKeys keys;
 };
 State S;
 
@@ -156,55 +156,34 @@ void ShowTop(int top) {
 
 // --- the keys ---------------------------------------------------------------------
 
-int ReadKeyCode() { return static_cast<unsigned char>(console::ReadKey()); }
-
-void ReadPendingKey() {
-  S.PendingKey = ReadKeyCode();
-  if (S.PendingKey == 0) S.PendingKey = ReadKeyCode();
-}
+void StepBy(int delta) { ShowTop(S.Top + delta); }
 
 // 16 lines in four frames; keys pressed meanwhile are dropped.
-void MoveLines(int dir) {
-  for (int i = 0; i < 4; ++i) {
-    if (console::KeyPressed()) ReadKeyCode();
-    ShowTop(S.Top + 4 * dir);
-  }
-  S.PendingKey = kNoKey;
-}
+void MoveLines(int dir) { console::StepFourTimes(S.keys, dir, StepBy); }
 
 // A screen at kPageStep lines a frame, until an edge or another key.
 void MovePage(int dir) {
   const int target = std::clamp(S.Top + kScreenHeight * dir, 0, S.MaxTop);
   while (!console::KeyPressed() && S.Top != target)
     ShowTop(dir < 0 ? std::max(target, S.Top - kPageStep) : std::min(target, S.Top + kPageStep));
-  S.PendingKey = kNoKey;
+  S.keys.pending = kNoKey;
 }
 
 // Glides until another key; each further press of `key` cycles 3, 5, 1.
-void Glide(int key, int dir) {
-  while (S.PendingKey == key || S.PendingKey == kNoKey) {
-    S.PendingKey = kNoKey;
-    if (console::KeyPressed()) ReadPendingKey();
-    if (S.PendingKey == key) {
-      S.GlideSpeed += 2;
-      if (S.GlideSpeed >= 6) S.GlideSpeed = 1;
-    }
-    ShowTop(S.Top + S.GlideSpeed * dir);
-  }
-}
+void Glide(int key, int dir) { console::Glide(S.keys, key, dir, StepBy); }
 
 void KeyLoop() {
-  S.PendingKey = kNoKey;
+  S.keys.pending = kNoKey;
   for (;;) {
-    if (console::KeyPressed()) ReadPendingKey();
-    if (S.PendingKey == kEsc) return;
+    if (console::KeyPressed()) S.keys.ReadPending();
+    if (S.keys.pending == kEsc) return;
     if (S.MaxTop > 0) {
-      if (S.PendingKey == kUp) MoveLines(-1);
-      if (S.PendingKey == kDown) MoveLines(1);
-      if (S.PendingKey == kPageUp) MovePage(-1);
-      if (S.PendingKey == kPageDown) MovePage(1);
-      if (S.PendingKey == kHome) Glide(kHome, -1);
-      if (S.PendingKey == kEnd) Glide(kEnd, 1);
+      if (S.keys.pending == kUp) MoveLines(-1);
+      if (S.keys.pending == kDown) MoveLines(1);
+      if (S.keys.pending == kPageUp) MovePage(-1);
+      if (S.keys.pending == kPageDown) MovePage(1);
+      if (S.keys.pending == kHome) Glide(kHome, -1);
+      if (S.keys.pending == kEnd) Glide(kEnd, 1);
     }
     if (!console::KeyPressed()) PollMusic();
   }

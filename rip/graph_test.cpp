@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <climits>
 #include <functional>
@@ -266,37 +267,126 @@ TEST_F(Graph, XorTwiceRestores) {
   EXPECT_EQ(At(60, 60), 1);
 }
 
-TEST_F(Graph, FillPatternsPutTheirBitsOnScreen) {
-  static constexpr std::uint8_t kRows[12][8] = {
-      {0, 0, 0, 0, 0, 0, 0, 0},
-      {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF},
-      {0xFF, 0xFF, 0x00, 0x00, 0xFF, 0xFF, 0x00, 0x00},
-      {0x01, 0x02, 0x04, 0x08, 0x10, 0x20, 0x40, 0x80},
-      {0xE0, 0xC1, 0x83, 0x07, 0x0E, 0x1C, 0x38, 0x70},
-      {0xF0, 0x78, 0x3C, 0x1E, 0x0F, 0x87, 0xC3, 0xE1},
-      {0xA5, 0xD2, 0x69, 0xB4, 0x5A, 0x2D, 0x96, 0x4B},
-      {0xFF, 0x88, 0x88, 0x88, 0xFF, 0x88, 0x88, 0x88},
-      {0x81, 0x42, 0x24, 0x18, 0x18, 0x24, 0x42, 0x81},
-      {0xCC, 0x33, 0xCC, 0x33, 0xCC, 0x33, 0xCC, 0x33},
-      {0x80, 0x00, 0x08, 0x00, 0x80, 0x00, 0x08, 0x00},
-      {0x88, 0x00, 0x22, 0x00, 0x88, 0x00, 0x22, 0x00},
+// The look of a standard fill, as its name describes it: how many pixels of
+// its 8x8 tile are set, and how the tile is built. Read from the screen, so
+// the test does not restate the pattern table.
+enum class Shape {
+  kPlain,      // all one colour
+  kRows,       // every row all set or all clear: horizontal lines
+  kSlash,      // every pixel as its neighbour down and to the left: lines "/"
+  kBackslash,  // as its neighbour down and to the right: lines "\"
+  kGrid,       // set where its row or its column is all set
+  kCross,      // "/" and "\" crossing: symmetric left to right, top to bottom, and diagonally
+  kChecks,     // every row the inverse of the one above
+  kDots,       // single pixels (none touch, not even at a corner) in staggered rows: each
+               // row of dots is the one two rows above moved by half the dots' spacing
+};
+struct FillLook {
+  int style, set;
+  Shape shape;
+};
+constexpr FillLook kFillLooks[] = {
+    {EmptyFill, 0, Shape::kPlain},          {SolidFill, 64, Shape::kPlain},
+    {LineFill, 32, Shape::kRows},           {LtSlashFill, 8, Shape::kSlash},
+    {SlashFill, 24, Shape::kSlash},         {BkSlashFill, 32, Shape::kBackslash},
+    {LtBkSlashFill, 32, Shape::kBackslash}, {HatchFill, 28, Shape::kGrid},
+    {XHatchFill, 16, Shape::kCross},        {InterleaveFill, 32, Shape::kChecks},
+    {WideDotFill, 4, Shape::kDots},         {CloseDotFill, 8, Shape::kDots},
+};
+
+using Tile = std::array<std::array<bool, 8>, 8>;
+
+bool HasShape(const Tile& t, Shape shape) {
+  auto at = [&t](int x, int y) { return t[y & 7][x & 7]; };
+  auto row_full = [&](int y) {
+    for (int x = 0; x < 8; ++x)
+      if (!at(x, y)) return false;
+    return true;
   };
-  SetBkColor(2);
-  for (int n = 0; n <= 12; ++n) {
-    const std::uint8_t user[8] = {0x12, 0x34, 0x56, 0x78, 0x9A, 0xBC, 0xDE, 0xF0};
-    if (n == 12)
-      SetFillPattern(user, 11);
-    else
-      SetFillStyle(n, 11);
-    const int x0 = 3 + n * 40, y0 = 5;  // not on a byte boundary: the pattern is screen-aligned
-    Bar(x0, y0, x0 + 20, y0 + 20);
-    const std::uint8_t* rows = n == 12 ? user : kRows[n];
-    for (int y = y0; y <= y0 + 20; ++y)
-      for (int x = x0; x <= x0 + 20; ++x) {
-        const bool set = rows[y & 7] & (0x80 >> (x & 7));
-        ASSERT_EQ(At(x, y), set ? 11 : 2) << "pattern " << n << " at " << x << "," << y;
+  auto column_full = [&](int x) {
+    for (int y = 0; y < 8; ++y)
+      if (!at(x, y)) return false;
+    return true;
+  };
+  int most_in_a_row = 1;
+  for (const auto& row : t)
+    most_in_a_row =
+        std::max(most_in_a_row, static_cast<int>(std::count(row.begin(), row.end(), true)));
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 8; ++x) {
+      const bool v = at(x, y);
+      bool ok = true;
+      switch (shape) {
+        case Shape::kPlain:
+          ok = v == at(0, 0);
+          break;
+        case Shape::kRows:
+          ok = v == at(0, y);
+          break;
+        case Shape::kSlash:
+          ok = v == at(x - 1, y + 1);
+          break;
+        case Shape::kBackslash:
+          ok = v == at(x + 1, y + 1);
+          break;
+        case Shape::kGrid:
+          ok = v == (row_full(y) || column_full(x));
+          break;
+        case Shape::kCross:
+          ok = v == at(7 - x, y) && v == at(x, 7 - y) && v == at(y, x);
+          break;
+        case Shape::kChecks:
+          ok = v != at(x, y + 1);
+          break;
+        case Shape::kDots:
+          ok = v == at(x + 4 / most_in_a_row, y + 2);
+          for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+              if (v && (dx || dy) && at(x + dx, y + dy)) ok = false;
+          break;
       }
+      if (!ok) return false;
+    }
+  return true;
+}
+
+TEST_F(Graph, StandardFillsLookAsTheirNamesSay) {
+  SetBkColor(2);
+  for (const FillLook& look : kFillLooks) {
+    SCOPED_TRACE(::testing::Message() << "fill style " << look.style);
+    ClearDevice();
+    SetFillStyle(look.style, 11);
+    Bar(0, 0, 7, 7);
+    Tile tile{};
+    int set = 0;
+    for (int y = 0; y < 8; ++y)
+      for (int x = 0; x < 8; ++x) {
+        ASSERT_TRUE(At(x, y) == 11 || At(x, y) == 2) << x << "," << y;
+        set += tile[y][x] = At(x, y) == 11;
+      }
+    EXPECT_EQ(set, look.set);
+    EXPECT_TRUE(HasShape(tile, look.shape));
+    // A bar off the byte grid shows the same tile where it lies: the
+    // pattern belongs to the screen, not to the bar.
+    const int x0 = 43, y0 = 37;
+    Bar(x0, y0, x0 + 20, y0 + 20);
+    for (int y = y0; y <= y0 + 20; ++y)
+      for (int x = x0; x <= x0 + 20; ++x)
+        ASSERT_EQ(At(x, y), tile[y & 7][x & 7] ? 11 : 2) << x << "," << y;
   }
+}
+
+TEST_F(Graph, AUserFillPatternPutsItsRowsOnScreen) {
+  SetBkColor(2);
+  const std::uint8_t user[8] = {0x12, 0x34, 0x56, 0x78, 0x9A, 0xBC, 0xDE, 0xF0};
+  SetFillPattern(user, 11);
+  const int x0 = 3, y0 = 5;  // not on a byte boundary: the pattern is screen-aligned
+  Bar(x0, y0, x0 + 20, y0 + 20);
+  for (int y = y0; y <= y0 + 20; ++y)
+    for (int x = x0; x <= x0 + 20; ++x) {
+      const bool set = user[y & 7] & (0x80 >> (x & 7));
+      ASSERT_EQ(At(x, y), set ? 11 : 2) << x << "," << y;
+    }
 }
 
 TEST_F(Graph, RefusedSettingsKeepTheOldOnes) {

@@ -70,25 +70,34 @@ std::uint32_t ReadSome(int handle, void* buf, std::uint32_t n) {
   return pc::dos::Read(handle, buf, n).value_or(0);
 }
 
-// Describes a file from its first `limit` bytes (fewer at its end); the
-// music plays on between the steps, and a file that cannot be opened gets
-// no description.
+// Opens `name` for a description and hands its handle to `describe`; the
+// music plays on before the file is opened and after it is closed, and a
+// file that cannot be opened gets no description.
 template <class Describe>
-FileInfo ReadHead(const std::string& name, std::size_t limit, Describe describe) {
+FileInfo DescribeFile(const std::string& name, Describe describe) {
   PollMusic();
   const pc::dos::Result<int> opened = pc::dos::OpenForDescription(name);
   if (!opened) return {};
   const int handle = *opened;
-  PollMusic();
-  std::vector<std::uint8_t> head(limit);
-  std::uint32_t got = 0;
-  for (std::uint32_t n = 1; n > 0 && got < head.size(); got += n)
-    n = ReadSome(handle, head.data() + got, static_cast<std::uint32_t>(head.size() - got));
-  PollMusic();
-  const FileInfo info = describe(std::span<const std::uint8_t>(head.data(), got));
+  const FileInfo info = describe(handle);
   static_cast<void>(pc::dos::Close(handle));
   PollMusic();
   return info;
+}
+
+// Describes a file from its first `limit` bytes (fewer at its end), with
+// the music polled between opening, reading and describing.
+template <class Describe>
+FileInfo ReadHead(const std::string& name, std::size_t limit, Describe describe) {
+  return DescribeFile(name, [&](int handle) {
+    PollMusic();
+    std::vector<std::uint8_t> head(limit);
+    std::uint32_t got = 0;
+    for (std::uint32_t n = 1; n > 0 && got < head.size(); got += n)
+      n = ReadSome(handle, head.data() + got, static_cast<std::uint32_t>(head.size() - got));
+    PollMusic();
+    return describe(std::span<const std::uint8_t>(head.data(), got));
+  });
 }
 
 }  // namespace
@@ -192,19 +201,14 @@ FileInfo ReadSauce(const std::string& name) {
 // A GIF or MOD file that cannot be opened or read simply gets no
 // description; the scan goes on.
 FileInfo ReadGifInfo(const std::string& name) {
-  FileInfo info;
-  PollMusic();
-  const pc::dos::Result<int> opened = pc::dos::OpenForDescription(name);
-  if (!opened) return info;
-  const int handle = *opened;
-  PollMusic();
-  std::uint8_t header[kGifHeaderBytes];
-  std::uint32_t got = ReadSome(handle, header, 6);
-  PollMusic();
-  if (got == 6) got += ReadSome(handle, header + 6, 5);
-  static_cast<void>(pc::dos::Close(handle));
-  PollMusic();
-  info = GifInfo(std::span(header, got));
+  const FileInfo info = DescribeFile(name, [](int handle) {
+    PollMusic();
+    std::uint8_t header[kGifHeaderBytes];
+    std::uint32_t got = ReadSome(handle, header, 6);
+    PollMusic();
+    if (got == 6) got += ReadSome(handle, header + 6, 5);
+    return GifInfo(std::span(header, got));
+  });
   if (!info.description.empty()) PollMusic();
   return info;
 }
@@ -212,20 +216,16 @@ FileInfo ReadGifInfo(const std::string& name) {
 FileInfo ReadModInfo(const std::string& name) { return ReadHead(name, kModTitleBytes, ModInfo); }
 
 FileInfo ReadPictureInfo(const std::string& name) {
-  FileInfo info;
-  PollMusic();
-  const pc::dos::Result<int> opened = pc::dos::OpenForDescription(name);
-  if (!opened) return info;
-  const int handle = *opened;
-  info = PictureInfo([handle](std::uint64_t offset, std::uint8_t* dst, std::size_t n) {
-    if (offset > 0xFFFFFFFFu || !pc::dos::Seek(handle, static_cast<std::uint32_t>(offset)))
-      return std::size_t{0};
-    return std::size_t{ReadSome(handle, dst, static_cast<std::uint32_t>(n))};
+  return DescribeFile(name, [](int handle) {
+    const FileInfo info =
+        PictureInfo([handle](std::uint64_t offset, std::uint8_t* dst, std::size_t n) {
+          if (offset > 0xFFFFFFFFu || !pc::dos::Seek(handle, static_cast<std::uint32_t>(offset)))
+            return std::size_t{0};
+          return std::size_t{ReadSome(handle, dst, static_cast<std::uint32_t>(n))};
+        });
+    PollMusic();
+    return info;
   });
-  PollMusic();
-  static_cast<void>(pc::dos::Close(handle));
-  PollMusic();
-  return info;
 }
 
 FileInfo ReadModuleTitle(const std::string& name) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "console/console.h"
+#include "console/scroll_keys.h"
 #include "pc/dos/dos.h"
 #include "pc/dos/reader.h"
 #include "pc/host.h"
@@ -26,7 +27,7 @@ constexpr int kEsc = pc::kbd::kCharEsc, kUp = pc::kbd::kScanUp, kDown = pc::kbd:
               kPageUp = pc::kbd::kScanPgUp, kPageDown = pc::kbd::kScanPgDn,
               kHome = pc::kbd::kScanHome, kEnd = pc::kbd::kScanEnd, kLeft = pc::kbd::kScanLeft,
               kRight = pc::kbd::kScanRight;
-constexpr int kNoKey = 0;
+using console::kNoKey;
 constexpr std::uint8_t kCtrlZ = 0x1A;
 constexpr int kScreenScanLines = 400;
 // The most of a file in another format read into memory: more than any
@@ -94,14 +95,6 @@ void ShowScrollPos(std::uint16_t p) {
   PollMusic();
 }
 
-int ReadKeyCode() { return static_cast<unsigned char>(console::ReadKey()); }
-
-// A waiting key into PendingKey; an extended key's scan code replaces its 0.
-void ReadPendingKey() {
-  state.PendingKey = ReadKeyCode();
-  if (state.PendingKey == 0) state.PendingKey = ReadKeyCode();
-}
-
 void StepTo(long pos) {
   if (pos <= 0) pos = 0;
   if (pos >= state.MaxScroll) pos = state.MaxScroll;
@@ -111,15 +104,10 @@ void StepTo(long pos) {
 
 // --- the movement keys ----------------------------------------------------------
 
+void StepBy(int delta) { StepTo(state.ScrollPos + delta); }
+
 // One text line in four frames; a key pressed meanwhile is thrown away.
-void MoveLine(int dir) {
-  for (int i = 0; i < 4; ++i) {
-    const long pos = state.ScrollPos + 4 * dir;
-    if (console::KeyPressed()) ReadKeyCode();
-    StepTo(pos);
-  }
-  state.PendingKey = kNoKey;
-}
+void MoveLine(int dir) { console::StepFourTimes(state.keys, dir, StepBy); }
 
 // 3 scan lines a frame until 400 are passed, an edge is hit or a key comes;
 // at an edge it steps in place. The stopping key stays queued.
@@ -129,21 +117,11 @@ void MovePage(int dir) {
     if (dir < 0 ? state.ScrollPos <= target : state.ScrollPos >= target) break;
     StepTo(state.ScrollPos + 3 * dir);
   }
-  state.PendingKey = kNoKey;
+  state.keys.pending = kNoKey;
 }
 
 // Glides until another key; each further press of `key` cycles 3, 5, 1.
-void Glide(int key, int dir) {
-  while (state.PendingKey == key || state.PendingKey == kNoKey) {
-    state.PendingKey = kNoKey;
-    if (console::KeyPressed()) ReadPendingKey();
-    if (state.PendingKey == key) {
-      state.GlideSpeed += 2;
-      if (state.GlideSpeed >= 6) state.GlideSpeed = 1;
-    }
-    StepTo(state.ScrollPos + state.GlideSpeed * dir);
-  }
-}
+void Glide(int key, int dir) { console::Glide(state.keys, key, dir, StepBy); }
 
 // One column (8 or 9 pixels) a pixel a frame; a further press of `key`
 // meanwhile glides on to the edge, a pixel a frame, until another key
@@ -151,12 +129,12 @@ void Glide(int key, int dir) {
 void Pan(int key, int dir) {
   const int dots = Layout().eight_dots ? 8 : 9;
   int target = state.PanPos + dots * dir;
-  state.PendingKey = kNoKey;
+  state.keys.pending = kNoKey;
   for (;;) {
     if (console::KeyPressed()) {
-      ReadPendingKey();
-      if (state.PendingKey != key) return;
-      state.PendingKey = kNoKey;
+      state.keys.ReadPending();
+      if (state.keys.pending != key) return;
+      state.keys.pending = kNoKey;
       target = dir < 0 ? 0 : state.MaxPan;
     }
     const int next = std::clamp(state.PanPos + dir, 0, state.MaxPan);
@@ -169,24 +147,24 @@ void Pan(int key, int dir) {
 void WaitForEsc() {
   do {
     PollMusic();
-    if (console::KeyPressed()) ReadPendingKey();
-  } while (state.PendingKey != kEsc);
+    if (console::KeyPressed()) state.keys.ReadPending();
+  } while (state.keys.pending != kEsc);
 }
 
 void ScrollLoop() {
   state.ScrollPos = 0;
   ShowScrollPos(0);
   for (;;) {
-    if (state.PendingKey == kEsc) return;
-    if (console::KeyPressed()) ReadPendingKey();
-    if (state.PendingKey == kUp) MoveLine(-1);
-    if (state.PendingKey == kDown) MoveLine(1);
-    if (state.PendingKey == kPageUp) MovePage(-1);
-    if (state.PendingKey == kPageDown) MovePage(1);
-    if (state.PendingKey == kHome) Glide(kHome, -1);
-    if (state.PendingKey == kEnd) Glide(kEnd, 1);
-    if (state.PendingKey == kLeft && state.MaxPan > 0) Pan(kLeft, -1);
-    if (state.PendingKey == kRight && state.MaxPan > 0) Pan(kRight, 1);
+    if (state.keys.pending == kEsc) return;
+    if (console::KeyPressed()) state.keys.ReadPending();
+    if (state.keys.pending == kUp) MoveLine(-1);
+    if (state.keys.pending == kDown) MoveLine(1);
+    if (state.keys.pending == kPageUp) MovePage(-1);
+    if (state.keys.pending == kPageDown) MovePage(1);
+    if (state.keys.pending == kHome) Glide(kHome, -1);
+    if (state.keys.pending == kEnd) Glide(kEnd, 1);
+    if (state.keys.pending == kLeft && state.MaxPan > 0) Pan(kLeft, -1);
+    if (state.keys.pending == kRight && state.MaxPan > 0) Pan(kRight, 1);
     if (!console::KeyPressed()) PollMusic();
   }
 }
@@ -253,8 +231,7 @@ void ShowCutNotice() {
 
 void RunTextViewer(const std::string& name) {
   state.ScrollPos = 0;  // the display start while the file loads
-  state.GlideSpeed = 3;
-  state.PendingKey = kNoKey;
+  state.keys = console::ScrollKeys{};
   LoadTextFile(name);
   ViewLaidOutScreen(LineCount());
 }

@@ -2,6 +2,8 @@
 #pragma once
 #include <string>
 
+#include "console/scroll_keys.h"
+
 namespace textview {
 
 // Shows a text or ANSI file until Esc; returns in 80x25 text mode.
@@ -35,8 +37,7 @@ struct ViewerState {
   long MaxScroll = 0;
   int PanPos = 0;  // pixels of the lines left of the screen's left edge
   int MaxPan = 0;
-  int GlideSpeed = 3;
-  int PendingKey = 0;         // none
+  console::ScrollKeys keys;
   int ScanLinesPerLine = 16;  // the character height of the file shown
 };
 // Program-start state.

@@ -27,6 +27,9 @@ constexpr int kOutline = 1, kShadow = 2;
 constexpr int kChrome = 3, kChromeSteps = 32;  // face 3..34, rim 35..66
 constexpr int kTag = 67, kTagSteps = 8;        // 67..74
 
+using Palette = std::array<std::uint8_t, 768>;
+using Pixels = std::vector<std::uint8_t>;  // kW x kH palette indices
+
 struct Point {
   double x, y;
 };
@@ -134,8 +137,7 @@ void PutLe16(std::vector<std::uint8_t>& v, std::size_t at, int x) {
   v[at + 1] = static_cast<std::uint8_t>(x >> 8);
 }
 
-std::vector<std::uint8_t> EncodePcx(const std::vector<std::uint8_t>& pixels,
-                                    const std::uint8_t (&palette)[768]) {
+std::vector<std::uint8_t> EncodePcx(const Pixels& pixels, const Palette& palette) {
   std::vector<std::uint8_t> out(128, 0);
   out[0] = 10;  // manufacturer
   out[1] = 5;   // version
@@ -163,20 +165,9 @@ std::vector<std::uint8_t> EncodePcx(const std::vector<std::uint8_t>& pixels,
   return out;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: %s FONT.jhf OUT.pcx\n", argv[0]);
-    return 64;
-  }
-  std::vector<Glyph> font = ReadHershey(argv[1]);
-  if (font.size() < 96) {
-    std::fprintf(stderr, "%s: not a Hershey font with the ASCII set\n", argv[1]);
-    return 65;
-  }
-
-  std::uint8_t palette[768] = {};
+// Outline, shadow, the chrome face and rim, and the tag line's shades.
+Palette MakePalette() {
+  Palette palette{};
   auto set = [&](int i, Rgb c) {
     for (int k = 0; k < 3; ++k)
       palette[i * 3 + k] = static_cast<std::uint8_t>(std::lround(std::clamp(c[k], 0.0, 255.0)));
@@ -190,10 +181,12 @@ int main(int argc, char** argv) {
   }
   for (int i = 0; i < kTagSteps; ++i)
     set(kTag + i, Mix({60, 200, 255}, {255, 80, 220}, double(i) / (kTagSteps - 1)));
+  return palette;
+}
 
-  std::vector<std::uint8_t> px(kW * kH, 0);
-
-  // Main lettering: caps in rows 70..99, with rim, outline and shadow down to 107.
+// Main lettering: caps in rows 70..99, with rim, outline and shadow down to
+// 107. Returns which pixels lie inside the letters.
+std::vector<std::uint8_t> DrawLettering(const std::vector<Glyph>& font, Pixels& px) {
   const double cap = 29, top = 70, radius = 3.4, slant = 0.18;
   std::vector<Segment> word = Layout(font, "QUILLBEAM", cap, top, slant, 1.0);
   const double band_top = top - radius, band_bottom = top + cap + radius;
@@ -219,8 +212,11 @@ int main(int argc, char** argv) {
         px[i] = kShadow;
       }
     }
+  return inside;
+}
 
-  // Tag line under the letters, shaded left to right.
+// Tag line under the letters, shaded left to right.
+void DrawTagLine(const std::vector<Glyph>& font, Pixels& px) {
   std::vector<Segment> tag = Layout(font, "ART PACK COURIERS  -  EST. 1994", 7, 109, 0.18, 1.6);
   double tag_left = kW, tag_right = 0;
   for (const auto& s : tag) {
@@ -236,9 +232,11 @@ int main(int argc, char** argv) {
         px[y * kW + x] = static_cast<std::uint8_t>(kTag + step);
       }
     }
+}
 
-  // A few glints: small crosses of the brightest chrome on the highest
-  // stroke top within a few spans of columns.
+// A few glints: small crosses of the brightest chrome on the highest
+// stroke top within a few spans of columns.
+void DrawGlints(const std::vector<std::uint8_t>& inside, Pixels& px) {
   const auto brightest = static_cast<std::uint8_t>(kChrome + kChromeSteps / 2 - 1);
   for (auto [from, to] : {std::pair{50, 90}, std::pair{150, 190}, std::pair{250, 290}}) {
     int gx = from, gy = kBottomRow;
@@ -254,6 +252,25 @@ int main(int argc, char** argv) {
       px[gy * kW + gx + k] = brightest;
     }
   }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: %s FONT.jhf OUT.pcx\n", argv[0]);
+    return 64;
+  }
+  std::vector<Glyph> font = ReadHershey(argv[1]);
+  if (font.size() < 96) {
+    std::fprintf(stderr, "%s: not a Hershey font with the ASCII set\n", argv[1]);
+    return 65;
+  }
+  const Palette palette = MakePalette();
+  Pixels px(kW * kH, 0);
+  const std::vector<std::uint8_t> inside = DrawLettering(font, px);
+  DrawTagLine(font, px);
+  DrawGlints(inside, px);
 
   std::vector<std::uint8_t> pcx = EncodePcx(px, palette);
   std::ofstream out(argv[2], std::ios::binary | std::ios::trunc);
