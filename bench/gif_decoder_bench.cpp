@@ -11,7 +11,7 @@
 
 namespace {
 
-using gif::test::Bytes;
+using gif::test_support::Bytes;
 
 unsigned Noise(unsigned x, unsigned y) {
   unsigned v = x * 374761393u + y * 668265263u;
@@ -21,13 +21,15 @@ unsigned Noise(unsigned x, unsigned y) {
 
 // A photo-like 640x480x256 picture: smooth gradients with grain.
 Bytes Photo640() {
-  auto p = gif::test::MakePicture(640, 480, 256, [](unsigned x, unsigned y) {
+  auto p = gif::test_support::MakePicture(640, 480, 256, [](unsigned x, unsigned y) {
     return (x / 4 + y / 3 + ((x * y) >> 10)) + Noise(x, y) % 4;
   });
-  return gif::test::WriteGif(p);
+  return gif::test_support::WriteGif(p);
 }
 
-Bytes Noise640() { return gif::test::WriteGif(gif::test::MakePicture(640, 480, 256, Noise)); }
+Bytes Noise640() {
+  return gif::test_support::WriteGif(gif::test_support::MakePicture(640, 480, 256, Noise));
+}
 
 Bytes CorpusFile(const char* name) {
   std::ifstream in(std::filesystem::path(QB_CORPUS_DIR) / "gif" / name, std::ios::binary);
@@ -44,8 +46,8 @@ void Ours(benchmark::State& state, Bytes (*make)()) {
   if (file.empty()) return state.SkipWithError("no file");
   Frame frame;
   for (auto _ : state) {
-    gif::test::MemoryInput in{&file};
-    gif::StartGif(gif::Source{gif::test::ReadMemory, &in});
+    gif::test_support::MemoryInput in{&file};
+    gif::StartGif(gif::Source{gif::test_support::ReadMemory, &in});
     frame.width = std::min(gif::ReadGifHeader().width, 4096u);
     gif::RowSink sink;
     sink.ctx = &frame;
@@ -62,7 +64,7 @@ void Ours(benchmark::State& state, Bytes (*make)()) {
 void Giflib(benchmark::State& state, Bytes (*make)()) {
   const Bytes file = make();
   if (file.empty()) return state.SkipWithError("no file");
-  for (auto _ : state) benchmark::DoNotOptimize(gif::test::DecodeWithGiflib(file));
+  for (auto _ : state) benchmark::DoNotOptimize(gif::test_support::DecodeWithGiflib(file));
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * file.size()));
 }
 

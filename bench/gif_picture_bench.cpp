@@ -25,9 +25,9 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 // Soft diagonal colour bands with some grain, as a long render would have.
-const gif::test::Bytes& TallPng() {
-  static const gif::test::Bytes png =
-      gif::test::RgbPng(640, 10000, [](std::uint32_t x, std::uint32_t y) {
+const gif::test_support::Bytes& TallPng() {
+  static const gif::test_support::Bytes png =
+      gif::test_support::RgbPng(640, 10000, [](std::uint32_t x, std::uint32_t y) {
         const std::uint32_t grain = (x * 2654435761u ^ y * 40503u) >> 29;
         return ((x + y) / 4 % 256 + grain) << 16 | (y / 40 % 256) << 8 | ((x / 3 + grain) & 0xFF);
       });
@@ -36,19 +36,19 @@ const gif::test::Bytes& TallPng() {
 
 void BM_DecodeTallPng(benchmark::State& state) {
   gif::Picture p;
-  const gif::test::Bytes& png = TallPng();
+  const gif::test_support::Bytes& png = TallPng();
   for (auto _ : state) benchmark::DoNotOptimize(gif::DecodePicture(png, p));
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * TallPng().size()));
 }
 BENCHMARK(BM_DecodeTallPng)->Unit(benchmark::kMillisecond);
 
 // Renders every frame, as a window does; marks the wall time at virtual times.
-class WindowLikeHost : public pc::testing::Machine {
+class WindowLikeHost : public pc::test_support::ScriptedHost {
  public:
-  WindowLikeHost() : pc::testing::Machine(120000) {}
+  WindowLikeHost() : pc::test_support::ScriptedHost(120000) {}
   void OnFrame(const pc::video::Frame& f) override {
     pc::video::RenderPixels(f, picture_);
-    Machine::OnFrame(f);
+    ScriptedHost::OnFrame(f);
   }
 
  private:

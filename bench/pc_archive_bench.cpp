@@ -34,7 +34,7 @@ const fs::path& Folder() {
   static const Made made{[] {
     fs::path f = fs::temp_directory_path() / ("qb_archive_bench_" + std::to_string(getpid()));
     fs::create_directories(f);
-    std::vector<pc::archive::fixtures::File> files;
+    std::vector<pc::archive::test_support::File> files;
     for (int i = 0; i < kMembers; ++i) {
       char name[64];
       std::snprintf(name, sizeof name, "art/a long member name %04d.ans", i);
@@ -43,7 +43,7 @@ const fs::path& Folder() {
       files.push_back({name, art});
     }
     std::ofstream(f / "pack.zip", std::ios::binary)
-        << pc::archive::fixtures::Make(pc::archive::fixtures::Format::kZip, files);
+        << pc::archive::test_support::Make(pc::archive::test_support::Format::kZip, files);
     return f;
   }()};
   return made.path;

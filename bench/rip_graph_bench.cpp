@@ -6,7 +6,7 @@
 #include <cmath>
 #include <vector>
 
-#include "pc/host.h"
+#include "pc/program.h"
 #include "rip/graph.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "pc/host.h"
+#include "pc/program.h"
 #include "rip/graph.h"
 #include "rip/rip_commands.h"
 #include "rip/rip_view.h"

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "console/console.h"
-#include "pc/host.h"
+#include "pc/program.h"
 #include "textview/feed_byte.h"
 
 namespace {

@@ -7,6 +7,7 @@ function(qb_test name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${T_SOURCES} ${T_UNPARSED_ARGUMENTS})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
+  qb_link_test_support(${name})
   target_compile_definitions(${name} PRIVATE
     QB_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     QB_CORPUS_DIR="${PROJECT_SOURCE_DIR}/../shared/corpus")
@@ -45,25 +46,35 @@ function(qb_fuzz name)
   target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)
   target_link_libraries(${name} PRIVATE ${F_LIBS})
+  qb_link_test_support(${name})
 endfunction()
 
-# qb_module(NAME [SUBDIRS dirs...] LIBS...) - the folder's library from every
-# *.cpp (in the folder and the listed subfolders) that is not a test
-# (*_test.cpp), a program entry (main*.cpp) or a loadable module (*_plugin.cpp,
-# see qb_loadable), plus one test executable NAME_tests from its *_test.cpp
-# files but those named in WITHOUT_TESTS (the ones whose libraries this build
-# lacks).
+# qb_module(NAME [SUBDIRS dirs...] LIBS...) - the folder's library qb_NAME
+# from every *.cpp (in the folder and the listed subfolders) that is not a
+# test (*_test.cpp), test support (*_test_support.cpp), a program entry
+# (main*.cpp) or a loadable module (*_plugin.cpp, see qb_loadable); the test
+# support in a library of its own, qb_NAME_test_support (with SUPPORT_LIBS),
+# that only tests, fuzz targets and benchmarks link (see
+# qb_link_test_support); and one test executable NAME_tests from its
+# *_test.cpp files but those named in WITHOUT_TESTS (the ones whose libraries
+# this build lacks).
 function(qb_module name)
-  cmake_parse_arguments(M "" "" "LIBS;TEST_LIBS;EXTRA_SOURCES;SUBDIRS;WITHOUT_TESTS" ${ARGN})
+  cmake_parse_arguments(M "" "" "LIBS;TEST_LIBS;SUPPORT_LIBS;EXTRA_SOURCES;SUBDIRS;WITHOUT_TESTS" ${ARGN})
   set(globs ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   foreach(sub ${M_SUBDIRS})
     list(APPEND globs ${CMAKE_CURRENT_SOURCE_DIR}/${sub}/*.cpp)
   endforeach()
   file(GLOB srcs CONFIGURE_DEPENDS ${globs})
-  list(FILTER srcs EXCLUDE REGEX "(_test|/main|_plugin)\\.cpp$")
+  set(support ${srcs})
+  list(FILTER srcs EXCLUDE REGEX "(_test|_test_support|/main|_plugin)\\.cpp$")
+  list(FILTER support INCLUDE REGEX "_test_support\\.cpp$")
   add_library(qb_${name} STATIC ${srcs} ${M_EXTRA_SOURCES})
   target_include_directories(qb_${name} PUBLIC ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}/generated)
   target_link_libraries(qb_${name} PUBLIC ${M_LIBS})
+  if(support)
+    add_library(qb_${name}_test_support STATIC ${support})
+    target_link_libraries(qb_${name}_test_support PUBLIC qb_${name} ${M_SUPPORT_LIBS})
+  endif()
   list(TRANSFORM globs REPLACE "\\*\\.cpp$" "*_test.cpp" OUTPUT_VARIABLE test_globs)
   file(GLOB tests CONFIGURE_DEPENDS ${test_globs})
   if(M_WITHOUT_TESTS)
@@ -73,6 +84,32 @@ function(qb_module name)
   if(tests)
     qb_test(${name}_tests SOURCES ${tests} LIBS qb_${name} ${M_TEST_LIBS})
   endif()
+endfunction()
+
+# qb_link_test_support(TARGET) - links a test, fuzz target or benchmark with
+# the test support of every module it links, directly or through other
+# modules (qb_gif brings qb_pc's along). Call it once TARGET's own libraries
+# are linked.
+function(qb_link_test_support target)
+  get_target_property(queue ${target} LINK_LIBRARIES)
+  set(seen)
+  list(LENGTH queue left)
+  while(left GREATER 0)
+    list(POP_FRONT queue lib)
+    list(LENGTH queue left)
+    if(NOT lib MATCHES "^qb_" OR lib IN_LIST seen OR NOT TARGET ${lib})
+      continue()
+    endif()
+    list(APPEND seen ${lib})
+    if(TARGET ${lib}_test_support)
+      target_link_libraries(${target} PRIVATE ${lib}_test_support)
+    endif()
+    get_target_property(deps ${lib} INTERFACE_LINK_LIBRARIES)
+    if(deps)
+      list(APPEND queue ${deps})
+      list(LENGTH queue left)
+    endif()
+  endwhile()
 endfunction()
 
 # qb_loadable(NAME SOURCE LIBS...) - a module the program loads with dlopen

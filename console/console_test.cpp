@@ -24,7 +24,7 @@ TEST(Console, TextColorAndBackgroundRules) {
       {0x07, 11, -1, 0x0B}, {0x17, 15, -1, 0x1F}, {0x07, 0x1E, -1, 0x8E},  // high bits: blink
       {0x8F, 2, -1, 0x02},  {0x07, -1, 4, 0x47},  {0xF7, -1, 9, 0x97},
   };
-  pc::testing::Machine m;
+  pc::test_support::ScriptedHost m;
   m.Run([&] {
     for (const auto& c : cases) {
       console::TextAttr() = c.start;
@@ -37,7 +37,7 @@ TEST(Console, TextColorAndBackgroundRules) {
 }
 
 TEST(Console, WindowWrapsScrollsAndHandlesControls) {
-  pc::testing::Machine m;
+  pc::test_support::ScriptedHost m;
   m.Run([] {
     console::Init();
     console::Window(10, 5, 14, 6);  // 5 columns, 2 rows
@@ -61,7 +61,7 @@ TEST(Console, WindowWrapsScrollsAndHandlesControls) {
 }
 
 TEST(Console, ExtendedKeysArriveAsZeroThenScanCode) {
-  pc::testing::Machine m;
+  pc::test_support::ScriptedHost m;
   m.Key(5, {0, 59}).Key(5, {'a', 30});
   m.Run([] {
     EXPECT_EQ(console::ReadKey(), 0);
@@ -73,7 +73,7 @@ TEST(Console, ExtendedKeysArriveAsZeroThenScanCode) {
 }
 
 TEST(Console, StartAttributeComesFromTheCellUnderTheCursor) {
-  pc::testing::Machine m;
+  pc::test_support::ScriptedHost m;
   m.Run([] {
     pc::video::TextMemory()[1] = 0x9E;  // blinking yellow on blue at 1,1
     console::Init();

@@ -21,7 +21,7 @@ void Record(int delta) {
 
 TEST(ScrollKeys, StepFourTimesDropsBothHalvesOfAnExtendedKey) {
   Steps.clear();
-  pc::testing::Machine m;
+  pc::test_support::ScriptedHost m;
   m.Key(5, kUp);
   m.Run([] {
     console::ScrollKeys keys;
@@ -35,7 +35,7 @@ TEST(ScrollKeys, StepFourTimesDropsBothHalvesOfAnExtendedKey) {
 
 TEST(ScrollKeys, GlideCyclesItsSpeedOnItsOwnKeyAndStopsOnAnother) {
   Steps.clear();
-  pc::testing::Machine m;
+  pc::test_support::ScriptedHost m;
   m.Key(105, kEnd).Key(205, kEnd).Key(305, kEnd).Key(405, kEsc);
   m.Run([] {
     console::ScrollKeys keys;

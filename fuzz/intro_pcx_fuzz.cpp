@@ -7,8 +7,8 @@
 #include <cstring>
 
 #include "intro/intro.h"
-#include "pc/host.h"
 #include "pc/keyboard.h"
+#include "pc/program.h"
 #include "pc/video/video.h"
 
 namespace {

@@ -16,15 +16,15 @@
 namespace {
 
 namespace archive = pc::archive;
-using archive::fixtures::Format;
+using archive::test_support::Format;
 
 std::vector<std::string> Seeds() {
-  const auto sample = archive::fixtures::Sample();
+  const auto sample = archive::test_support::Sample();
   std::vector<std::string> seeds;
   for (Format f : {Format::kZip, Format::kZipStored, Format::kZipEncrypted, Format::kSevenZip,
                    Format::kTarGz, Format::kLha})
-    seeds.push_back(archive::fixtures::Make(f, sample));
-  seeds.push_back(archive::fixtures::Make(
+    seeds.push_back(archive::test_support::Make(f, sample));
+  seeds.push_back(archive::test_support::Make(
       Format::kZip, {{"inner.zip", seeds[0]}, {"deep/inner.7z", seeds[3]}, {"../x", "x"}}));
   return seeds;
 }

@@ -5,7 +5,7 @@
 #include <span>
 #include <string>
 
-#include "pc/host.h"
+#include "pc/program.h"
 #include "rip/chr.h"
 #include "rip/graph.h"
 

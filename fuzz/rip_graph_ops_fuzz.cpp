@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "fuzz/plane_guard.h"
-#include "pc/host.h"
+#include "pc/program.h"
 #include "pc/video/video.h"
 #include "rip/graph.h"
 

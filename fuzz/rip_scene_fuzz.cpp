@@ -9,7 +9,7 @@
 #include <cstdlib>
 
 #include "fuzz/plane_guard.h"
-#include "pc/host.h"
+#include "pc/program.h"
 #include "pc/video/video.h"
 #include "rip/graph.h"
 #include "rip/rip_commands.h"

@@ -11,7 +11,7 @@
 
 #include "console/console.h"
 #include "pc/config.h"
-#include "pc/host.h"
+#include "pc/program.h"
 #include "pc/video/video.h"
 #include "textview/feed_byte.h"
 #include "textview/layout.h"

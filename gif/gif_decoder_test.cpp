@@ -11,11 +11,11 @@
 namespace gif {
 namespace {
 
-using test::Bytes;
-using test::Decode;
-using test::MakePicture;
-using test::Picture;
-using test::WriteGif;
+using test_support::Bytes;
+using test_support::Decode;
+using test_support::MakePicture;
+using test_support::Picture;
+using test_support::WriteGif;
 
 // Deterministic noise: LZW's worst case, fills the code table quickly.
 unsigned Noise(unsigned x, unsigned y) {
@@ -82,12 +82,12 @@ TEST(GifDecoder, MatchesGiflibAndThePicture) {
   for (const ReferenceCase& c : ReferenceCases()) {
     SCOPED_TRACE(c.name);
     const Bytes file = WriteGif(c.picture);
-    if (test::kHaveGiflib) {
-      const auto reference = test::DecodeWithGiflib(file);
+    if (test_support::kHaveGiflib) {
+      const auto reference = test_support::DecodeWithGiflib(file);
       ASSERT_TRUE(reference.has_value());
       EXPECT_EQ(*reference, c.picture.pixels);
     }
-    const test::Decoded d = Decode(file);
+    const test_support::Decoded d = Decode(file);
     EXPECT_EQ(d.error, c.error);
     EXPECT_TRUE(d.pixels == c.picture.pixels);
     EXPECT_EQ(d.row_order.size(), c.picture.height);
@@ -141,7 +141,7 @@ TEST(GifDecoder, InterlacedRowOrder) {
     EXPECT_EQ(Decode(WriteGif(p)).row_order, c.order);
   }
   // The next picture's own flag counts, not the previous one's.
-  const test::Decoded plain = Decode(WriteGif(MakePicture(3, 5, 4, Noise)));
+  const test_support::Decoded plain = Decode(WriteGif(MakePicture(3, 5, 4, Noise)));
   EXPECT_EQ(plain.row_order, (std::vector<unsigned>{0, 1, 2, 3, 4}));
 }
 
@@ -173,7 +173,7 @@ TEST(GifDecoder, OddCodeStreams) {
     Picture p = MakePicture(c.width, 100, 4, Noise);
     p.min_code_size = 2;
     p.codes = c.codes;
-    test::Decoded d = Decode(WriteGif(p));
+    test_support::Decoded d = Decode(WriteGif(p));
     EXPECT_EQ(d.error, c.error);
     d.pixels.resize(d.row_order.size() * c.width);
     Bytes expected = c.pixels;
@@ -186,7 +186,7 @@ TEST(GifDecoder, OddCodeStreams) {
 // error; a code that would need a 4097th entry is.
 TEST(GifDecoder, FullTable) {
   auto fill = [](std::vector<unsigned> tail) {
-    test::CodeStream probe(2);
+    test_support::CodeStream probe(2);
     std::vector<unsigned> codes = {4, 0};
     probe.Emit(4);
     probe.Emit(0);
@@ -202,7 +202,7 @@ TEST(GifDecoder, FullTable) {
   };
   EXPECT_EQ(fill({5}).error, 0);
   EXPECT_EQ(fill({4, 1, 5}).error, 0);
-  const test::Decoded goes_on = fill({1, 4095, 5});
+  const test_support::Decoded goes_on = fill({1, 4095, 5});
   EXPECT_EQ(goes_on.error, kErrTableFull);
   // The pixels are all 0 (strings of zeros), then 1, then entry 4095.
   EXPECT_EQ(goes_on.row_order.size(), (std::size_t{4091} * 4092 / 2 + 1 + 4091) / 4096);
@@ -231,7 +231,7 @@ TEST(GifDecoder, MinCodeSizeOutOfRange) {
       file[13 + 6 + 10] =
           static_cast<std::uint8_t>(c.min_code_size);  // after a 2-entry global table
     }
-    const test::Decoded d = Decode(file);
+    const test_support::Decoded d = Decode(file);
     EXPECT_EQ(d.error, c.error);
     if (c.decodes) {
       EXPECT_EQ(d.pixels, p.pixels);
@@ -247,7 +247,7 @@ TEST(GifDecoder, TruncatedAndUnendedData) {
   for (std::size_t keep : {std::size_t{0}, std::size_t{5}, std::size_t{13}, std::size_t{300},
                            whole.size() / 2, whole.size() - 8}) {
     SCOPED_TRACE(keep);
-    const test::Decoded d = Decode(Bytes(whole.begin(), whole.begin() + keep));
+    const test_support::Decoded d = Decode(Bytes(whole.begin(), whole.begin() + keep));
     EXPECT_EQ(d.error, kErrNoSubBlock);
     EXPECT_LT(d.row_order.size(), 64u);
     for (unsigned y = 0; y < d.row_order.size(); ++y)
@@ -258,7 +258,7 @@ TEST(GifDecoder, TruncatedAndUnendedData) {
   // until the file ends.
   Picture unended = p;
   unended.end_code = false;
-  const test::Decoded d = Decode(WriteGif(unended));
+  const test_support::Decoded d = Decode(WriteGif(unended));
   EXPECT_EQ(d.error, kErrNoSubBlock);
   EXPECT_EQ(d.pixels, p.pixels);
 }
@@ -291,7 +291,7 @@ TEST(GifDecoder, ZeroAndHugeSizes) {
   EXPECT_TRUE(Decode(file).row_order.empty());
 
   Picture wide = MakePicture(65535, 2, 4, [](unsigned x, unsigned y) { return x / 1000 + y; });
-  const test::Decoded d = Decode(WriteGif(wide));
+  const test_support::Decoded d = Decode(WriteGif(wide));
   EXPECT_EQ(d.error, 0);
   EXPECT_EQ(d.row_order, (std::vector<unsigned>{0, 1}));
 }
@@ -299,15 +299,15 @@ TEST(GifDecoder, ZeroAndHugeSizes) {
 TEST(GifDecoder, CorpusMatchesGiflib) {
   const std::filesystem::path dir = QB_CORPUS_DIR "/gif";
   if (!std::filesystem::exists(dir)) GTEST_SKIP() << "no corpus";
-  if (!test::kHaveGiflib) GTEST_SKIP() << "built without giflib";
+  if (!test_support::kHaveGiflib) GTEST_SKIP() << "built without giflib";
   int compared = 0;
   for (const auto& entry : std::filesystem::directory_iterator(dir)) {
     SCOPED_TRACE(entry.path().filename().string());
     std::ifstream in(entry.path(), std::ios::binary);
     const Bytes file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const test::Decoded d = Decode(file);
+    const test_support::Decoded d = Decode(file);
     unsigned w = 0, h = 0;
-    const auto reference = test::DecodeWithGiflib(file, &w, &h);
+    const auto reference = test_support::DecodeWithGiflib(file, &w, &h);
     if (!reference) continue;
     ASSERT_EQ(d.width, w);
     ASSERT_EQ(d.height, h);

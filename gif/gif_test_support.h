@@ -15,7 +15,7 @@
 
 #include "gif/gif_decoder.h"
 
-namespace gif::test {
+namespace gif::test_support {
 
 using Bytes = std::vector<std::uint8_t>;
 
@@ -302,4 +302,4 @@ inline std::optional<Bytes> DecodeWithGiflib(const Bytes&, unsigned* = nullptr,
 }
 #endif
 
-}  // namespace gif::test
+}  // namespace gif::test_support

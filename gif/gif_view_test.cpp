@@ -18,9 +18,9 @@
 namespace gif {
 namespace {
 
-using test::Bytes;
-using test::MakePicture;
-using test::Picture;
+using test_support::Bytes;
+using test_support::MakePicture;
+using test_support::Picture;
 
 constexpr pc::kbd::Key kEsc{27, 1}, kA{'a', 30};
 
@@ -30,7 +30,7 @@ unsigned Photo(unsigned x, unsigned y) {
 
 // A machine whose drive C: is a scratch folder, with a look at the machine
 // at one virtual time while the viewer runs.
-class ViewerMachine : public pc::testing::Machine {
+class ViewerMachine : public pc::test_support::ScriptedHost {
  public:
   ViewerMachine() : drive_("gif_view") {
     pc::dos::Init();
@@ -44,15 +44,15 @@ class ViewerMachine : public pc::testing::Machine {
   }
   pc::Micros Limit(pc::Micros now, pc::Micros deadline) override {
     if (probe_ && probe_at_ > now) deadline = std::min(deadline, probe_at_);
-    return Machine::Limit(now, deadline);
+    return ScriptedHost::Limit(now, deadline);
   }
   void Sync(pc::Micros now) override {
     if (probe_ && now >= probe_at_) std::exchange(probe_, nullptr)();
-    Machine::Sync(now);
+    ScriptedHost::Sync(now);
   }
 
  private:
-  pc::testing::ScratchDrive drive_;
+  pc::test_support::ScratchDrive drive_;
   pc::Micros probe_at_ = 0;
   std::function<void()> probe_;
 };
@@ -84,7 +84,7 @@ TEST(GifView, FullScreenPictureInVideoMemoryAndDac) {
   // Rows 102, 204, 307 and 409 cross a bank boundary.
   const Picture p = MakePicture(640, 480, 256, Photo);
   ViewerMachine m;
-  m.Put("PIC.GIF", test::WriteGif(p));
+  m.Put("PIC.GIF", test_support::WriteGif(p));
   m.Key(1000, kA).Key(2000, kEsc);
   bool looked = false;
   m.LookAt(1500, [&] {
@@ -118,7 +118,7 @@ std::vector<unsigned> Tones() {
 
 // The closing click tells how decoding went: 200 Hz done, 1100 Hz failed.
 TEST(GifView, ClosingClickTellsSuccessOrFailure) {
-  const Bytes good = test::WriteGif(MakePicture(64, 32, 16, Photo));
+  const Bytes good = test_support::WriteGif(MakePicture(64, 32, 16, Photo));
   const Bytes cut(good.begin(), good.begin() + static_cast<long>(good.size() / 2));
   for (const auto& [bytes, hz] : {std::pair{good, 200u}, std::pair{cut, 1100u}}) {
     ViewerMachine m;
@@ -136,7 +136,7 @@ TEST(GifView, ReadingStopsAtThePictureLimit) {
   p.min_code_size = 2;
   p.codes = std::vector<unsigned>(20000, 4);  // clear codes, three bits each
   p.codes->insert(p.codes->end(), {1, 1, 5});
-  const Bytes file = test::WriteGif(p);
+  const Bytes file = test_support::WriteGif(p);
   ASSERT_GT(file.size(), 7000u);
   for (const auto& [limit, hz] : {std::pair{0u, 200u}, std::pair{4096u, 1100u}}) {
     SCOPED_TRACE(limit);
@@ -167,7 +167,7 @@ TEST(GifView, SmallAndOversizedPictures) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ViewerMachine m;
-    m.Put("PIC.GIF", test::WriteGif(c.picture));
+    m.Put("PIC.GIF", test_support::WriteGif(c.picture));
     m.Key(1000, kEsc);
     m.LookAt(500, [&] {
       Bytes expected;
@@ -197,7 +197,7 @@ TEST(GifView, NoColourTableKeepsTheDefaultPalette) {
   p.global_bits = 0;
   const auto defaults = DefaultVesaDac();
   ViewerMachine m;
-  m.Put("PIC.GIF", test::WriteGif(p));
+  m.Put("PIC.GIF", test_support::WriteGif(p));
   m.Key(500, kEsc);
   std::array<std::array<std::uint8_t, 3>, 256> dac{};
   m.LookAt(100, [&] { dac = pc::video::Dac(); });
@@ -220,7 +220,7 @@ TEST(GifView, NamesWithoutADot) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.file) + " / " + c.asked);
     ViewerMachine m;
-    m.Put(c.file, test::WriteGif(MakePicture(4, 4, 4, Photo)));
+    m.Put(c.file, test_support::WriteGif(MakePicture(4, 4, 4, Photo)));
     m.Key(100, kEsc);
     const std::string asked = c.asked;
     EXPECT_EQ(m.Run([&] { ViewGifFile(asked); }), c.status);
@@ -240,7 +240,7 @@ TEST(GifView, WithoutVesaTheProgramEnds) {
     Picture p = MakePicture(16, 16, 16, Photo);
     p.global_bits = c.global_bits;
     p.local_bits = c.local_bits;
-    m.Put("PIC.GIF", test::WriteGif(p));
+    m.Put("PIC.GIF", test_support::WriteGif(p));
     m.Key(100, kEsc);
     EXPECT_EQ(m.Run([] { ViewGifFile("PIC.GIF"); }), 1);
     EXPECT_EQ(pc::video::Mode(), pc::video::kModeText);

@@ -12,8 +12,8 @@
 namespace gif {
 namespace {
 
-using test::Bytes;
-using test::PngShape;
+using test_support::Bytes;
+using test_support::PngShape;
 
 std::uint32_t At(const Picture& p, int x, int y) {
   const std::uint8_t* px = &p.pixels[(static_cast<std::size_t>(y) * p.width + x) * 4];
@@ -107,7 +107,7 @@ TEST(PictureDecoder, EveryPngKindShowsPixelExact) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Picture p;
-    ASSERT_EQ(DecodePicture(test::WritePng(c.shape), p), PictureResult::kComplete);
+    ASSERT_EQ(DecodePicture(test_support::WritePng(c.shape), p), PictureResult::kComplete);
     ASSERT_EQ(p.width, static_cast<int>(kW));
     ASSERT_EQ(p.height, static_cast<int>(kH));
     for (std::uint32_t y = 0; y < kH; ++y)
@@ -120,7 +120,8 @@ TEST(PictureDecoder, JpegWithinItsError) {
   auto colour = [](int x, int y) { return Rgb(x * 4, y * 5, 255 - x * 2); };
   for (int flags : {0, TJFLAG_PROGRESSIVE}) {
     Picture p;
-    ASSERT_EQ(DecodePicture(test::Jpeg(64, 48, colour, flags), p), PictureResult::kComplete);
+    ASSERT_EQ(DecodePicture(test_support::Jpeg(64, 48, colour, flags), p),
+              PictureResult::kComplete);
     ASSERT_EQ(p.width, 64);
     ASSERT_EQ(p.height, 48);
     int worst = 0;
@@ -140,7 +141,7 @@ TEST(PictureDecoder, WidePicturesAreBoxFilteredTo640) {
     return (x / 50 + y / 75) % 2 ? 0xFFFFFFu : 0x204080u;
   };
   Picture p;
-  ASSERT_EQ(DecodePicture(test::RgbPng(2000, 3000, stripes), p), PictureResult::kComplete);
+  ASSERT_EQ(DecodePicture(test_support::RgbPng(2000, 3000, stripes), p), PictureResult::kComplete);
   ASSERT_EQ(p.width, 640);
   ASSERT_EQ(p.height, 960);
   EXPECT_EQ(p.source_width, 2000);
@@ -150,10 +151,10 @@ TEST(PictureDecoder, WidePicturesAreBoxFilteredTo640) {
       ASSERT_EQ(At(p, x, y), (x / 16 + y / 24) % 2 ? 0xFFFFFFu : 0x204080u) << x << "," << y;
 
   // A pixel that straddles two source pixels takes each by its share.
-  ASSERT_EQ(DecodePicture(test::RgbPng(1280, 2,
-                                       [](std::uint32_t x, std::uint32_t) {
-                                         return x % 2 ? 0xC8C8C8u : 0x000000u;
-                                       }),
+  ASSERT_EQ(DecodePicture(test_support::RgbPng(1280, 2,
+                                               [](std::uint32_t x, std::uint32_t) {
+                                                 return x % 2 ? 0xC8C8C8u : 0x000000u;
+                                               }),
                           p),
             PictureResult::kComplete);
   ASSERT_EQ(p.width, 640);
@@ -168,7 +169,7 @@ TEST(PictureDecoder, CutFilesShowWhatWasDecoded) {
   auto noisy = [](std::uint32_t x, std::uint32_t y) {
     return 0x00F000u | ((x * 2654435761u ^ y * 40503u) >> 7 & 0x0F0F0F);
   };
-  Bytes png = test::RgbPng(64, 200, noisy);
+  Bytes png = test_support::RgbPng(64, 200, noisy);
   png.resize(png.size() * 2 / 3);
   Picture p;
   ASSERT_EQ(DecodePicture(png, p), PictureResult::kPartial);
@@ -176,7 +177,7 @@ TEST(PictureDecoder, CutFilesShowWhatWasDecoded) {
   EXPECT_EQ(At(p, 10, 0), noisy(10, 0));
   EXPECT_EQ(At(p, 10, 199), 0u) << "never decoded: black";
 
-  Bytes jpeg = test::Jpeg(64, 64, [&](int x, int y) { return noisy(x, y) | 0xF00000u; });
+  Bytes jpeg = test_support::Jpeg(64, 64, [&](int x, int y) { return noisy(x, y) | 0xF00000u; });
   jpeg.resize(jpeg.size() * 3 / 4);
   ASSERT_EQ(DecodePicture(jpeg, p), PictureResult::kPartial);
   ASSERT_EQ(p.width, 64);
@@ -186,14 +187,14 @@ TEST(PictureDecoder, CutFilesShowWhatWasDecoded) {
 TEST(PictureDecoder, TooLargeOrNoPictureDecodesNothing) {
   auto header_only = [](std::uint32_t w, std::uint32_t h) {
     Bytes png = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A}, ihdr;
-    test::PutBig32(ihdr, w);
-    test::PutBig32(ihdr, h);
+    test_support::PutBig32(ihdr, w);
+    test_support::PutBig32(ihdr, h);
     ihdr.insert(ihdr.end(), {8, 2, 0, 0, 0});
-    test::Chunk(png, "IHDR", ihdr);
-    test::Chunk(png, "IEND", {});
+    test_support::Chunk(png, "IHDR", ihdr);
+    test_support::Chunk(png, "IEND", {});
     return png;
   };
-  Bytes wide_jpeg = test::Jpeg(16, 16, [](int, int) { return 0u; });
+  Bytes wide_jpeg = test_support::Jpeg(16, 16, [](int, int) { return 0u; });
   for (std::size_t i = 0; i + 8 < wide_jpeg.size(); ++i)
     if (wide_jpeg[i] == 0xFF && wide_jpeg[i + 1] == 0xC0) {
       wide_jpeg[i + 7] = 0x50;  // 20480 wide

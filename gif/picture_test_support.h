@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace gif::test {
+namespace gif::test_support {
 
 using Bytes = std::vector<std::uint8_t>;
 
@@ -144,4 +144,4 @@ inline Bytes Jpeg(int w, int h, const std::function<std::uint32_t(int, int)>& rg
   return jpeg;
 }
 
-}  // namespace gif::test
+}  // namespace gif::test_support

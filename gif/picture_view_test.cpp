@@ -17,15 +17,15 @@
 namespace gif {
 namespace {
 
-using test::Bytes;
+using test_support::Bytes;
 
 constexpr pc::kbd::Key kEsc{27, 1}, kEnd{0, 0x4F}, kHome{0, 0x47}, kPgDn{0, 0x51}, kDown{0, 0x50};
 
 // A machine whose drive C: is a scratch folder, with looks at the screen
 // at chosen virtual times while the viewer runs.
-class PictureMachine : public pc::testing::Machine {
+class PictureMachine : public pc::test_support::ScriptedHost {
  public:
-  PictureMachine() : Machine(120000), drive_("picture_view") {
+  PictureMachine() : ScriptedHost(120000), drive_("picture_view") {
     pc::dos::Init();
     console::Init();
     ResetPictureView();
@@ -39,7 +39,7 @@ class PictureMachine : public pc::testing::Machine {
   pc::Micros Limit(pc::Micros now, pc::Micros deadline) override {
     if (looked_ < looks_.size() && looks_[looked_].at > now)
       deadline = std::min(deadline, looks_[looked_].at);
-    return Machine::Limit(now, deadline);
+    return ScriptedHost::Limit(now, deadline);
   }
   void Sync(pc::Micros now) override {
     while (looked_ < looks_.size() && now >= looks_[looked_].at) {
@@ -50,7 +50,7 @@ class PictureMachine : public pc::testing::Machine {
       EXPECT_EQ(f.mode, pc::video::kModeVesa112);
       looks_[looked_++].look(img);
     }
-    Machine::Sync(now);
+    ScriptedHost::Sync(now);
   }
 
  private:
@@ -58,7 +58,7 @@ class PictureMachine : public pc::testing::Machine {
     pc::Micros at;
     std::function<void(const pc::video::PixelImage&)> look;
   };
-  pc::testing::ScratchDrive drive_;
+  pc::test_support::ScratchDrive drive_;
   std::vector<Look> looks_;
   std::size_t looked_ = 0;
 };
@@ -76,7 +76,7 @@ std::uint32_t Pattern(std::uint32_t x, std::uint32_t y) {
 
 TEST(PictureView, SmallPictureCentredOnBlack) {
   PictureMachine m;
-  m.Put("SMALL.PNG", test::RgbPng(100, 50, Pattern));
+  m.Put("SMALL.PNG", test_support::RgbPng(100, 50, Pattern));
   m.Key(1500, kEsc);
   m.LookAt(1000, [](const pc::video::PixelImage& img) {
     for (int y = 0; y < 480; ++y)
@@ -101,7 +101,7 @@ TEST(PictureView, TallPictureScrollsToItsBottomAndBack) {
   };
   auto shown = [](int x, int y) { return (x / 16 + y / 24) % 2 ? 0xFFFFFFu : 0x204080u; };
   PictureMachine m;
-  m.Put("TALL.PNG", test::RgbPng(2000, 3000, stripes));
+  m.Put("TALL.PNG", test_support::RgbPng(2000, 3000, stripes));
   auto screen_from = [&](int top) {
     return [=](const pc::video::PixelImage& img) {
       SCOPED_TRACE(top);
@@ -132,7 +132,7 @@ TEST(PictureView, GlidesPastTheEndOfVideoMemory) {
     return (y * 2654435761u >> 8 & 0xFFFF00u) | (x & 0xFF);
   };
   PictureMachine m;
-  m.Put("LONG.PNG", test::RgbPng(640, 4000, rows));
+  m.Put("LONG.PNG", test_support::RgbPng(640, 4000, rows));
   m.Key(500, kEnd).Key(600, kEnd).Key(14000, kEsc);  // speed 5: 704 frames
   m.LookAt(13900, [&](const pc::video::PixelImage& img) {
     for (int y = 0; y < 480; ++y)
@@ -144,16 +144,16 @@ TEST(PictureView, GlidesPastTheEndOfVideoMemory) {
 }
 
 TEST(PictureView, BrokenPicturesClickTheFailure) {
-  Bytes cut = test::RgbPng(
+  Bytes cut = test_support::RgbPng(
       64, 64, [](std::uint32_t x, std::uint32_t y) { return x * 2654435761u ^ y * 40503u; });
   cut.resize(cut.size() / 2);
-  const Bytes jpeg = test::Jpeg(32, 32, [](int, int) { return 0x808080u; });
+  const Bytes jpeg = test_support::Jpeg(32, 32, [](int, int) { return 0x808080u; });
   Bytes huge = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A}, ihdr;
-  test::PutBig32(ihdr, 20000);  // wider than 16,384: refused unread
-  test::PutBig32(ihdr, 10);
+  test_support::PutBig32(ihdr, 20000);  // wider than 16,384: refused unread
+  test_support::PutBig32(ihdr, 10);
   ihdr.insert(ihdr.end(), {8, 2, 0, 0, 0});
-  test::Chunk(huge, "IHDR", ihdr);
-  test::Chunk(huge, "IEND", {});
+  test_support::Chunk(huge, "IHDR", ihdr);
+  test_support::Chunk(huge, "IEND", {});
   struct Case {
     const char* name;
     Bytes file;
@@ -176,7 +176,7 @@ TEST(PictureView, BrokenPicturesClickTheFailure) {
 TEST(PictureView, WithoutVesaTheViewerEnds) {
   PictureMachine m;
   pc::config().vesa = false;
-  m.Put("A.PNG", test::RgbPng(8, 8, Pattern));
+  m.Put("A.PNG", test_support::RgbPng(8, 8, Pattern));
   EXPECT_EQ(m.Run([] { ViewPictureFile("A.PNG"); }), 1);
   std::string row;
   for (int c = 0; c < 10; ++c) row += static_cast<char>(pc::video::TextMemory()[c * 2]);

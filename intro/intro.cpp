@@ -8,8 +8,8 @@
 
 #include "console/console.h"
 #include "pc/dos/dos.h"
-#include "pc/host.h"
 #include "pc/ports.h"
+#include "pc/program.h"
 #include "pc/video/video.h"
 
 namespace intro {

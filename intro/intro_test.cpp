@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "pc/config.h"
-#include "pc/host.h"
 #include "pc/keyboard.h"
 #include "pc/machine_test_support.h"
+#include "pc/program.h"
 #include "pc/video/video.h"
 
 namespace {
@@ -406,7 +406,7 @@ TEST(IntroMain, RunsOverItsOwnFile) {
                static_cast<std::streamsize>(c.file.size()));
     pc::config().host_cwd = dir;
     pc::config().program_path = dir / "intro";
-    pc::testing::Machine m(5000);
+    pc::test_support::ScriptedHost m(5000);
     int first_pixel = -1;
     m.At(250, [&] { first_pixel = pc::video::Vram()[0]; });
     m.Key(300, {' ', 57});

@@ -7,6 +7,7 @@
 #include "pc/dos/dos.h"
 #include "pc/host.h"
 #include "pc/keyboard.h"
+#include "pc/program.h"
 #include "pc/sound/mixer.h"
 #include "pc/sound/opl.h"
 #include "pc/sound/soundblaster.h"

@@ -1,10 +1,14 @@
-// The narrow interface between the virtual PC and a frontend. The program
-// logic runs on the main thread; whenever it blocks, the machine advances the
-// virtual clock and gives the host a chance to present frames, feed input and
-// (in a window) sleep until real time catches up.
+// The narrow interface between the virtual PC and a frontend: what a frontend
+// implements (Host) and how it ends a run (HostStop). The program logic runs
+// on the main thread; whenever it blocks, the machine advances the virtual
+// clock and gives the host a chance to present frames, feed input and (in a
+// window) sleep until real time catches up. The machine's own side of a run
+// (installing the host, ending the program, the reset) is in pc/program.h.
+// How the host layer reports its own failures: pc/README.md, "Errors on the
+// host's side".
 #pragma once
+#include <cstddef>
 #include <cstdint>
-#include <stdexcept>
 
 #include "pc/clock.h"
 
@@ -24,7 +28,7 @@ class Host {
     return deadline;
   }
   // Called each time the machine has advanced to `now` at a blocking point.
-  // Pumps input (pc::kbd::Push), sleeps to real time, runs script commands.
+  // Pumps input (Machine::PushKey), sleeps to real time, runs script commands.
   virtual void Sync(Micros now) = 0;
   // A retrace ended: the picture of that frame is complete.
   virtual void OnFrame(const video::Frame& frame) { (void)frame; }
@@ -38,24 +42,9 @@ class Host {
   }
 };
 
-// Installs the host (not owned). Without a host the machine runs freely.
-void SetHost(Host* host);
-Host* CurrentHost();
-
-// Thrown by pc::Exit: unwinds the guest program back to the frontend.
-struct ProgramEnded {
-  int status;
-  bool run_error = false;  // a run-time error ended it (status: its number)
-};
 // Thrown by a host that ends the run itself (window closed, script over).
 struct HostStop {
   int status;
 };
-
-// Ends the guest program with a DOS exit status.
-[[noreturn]] void Exit(int status);
-
-// Resets every device to power-on state (tests run several programs).
-void ResetMachine();
 
 }  // namespace pc

@@ -2,6 +2,7 @@
 #include "pc/machine.h"
 
 #include "pc/dos/dos.h"
+#include "pc/program.h"
 #include "pc/sound/mixer.h"
 #include "pc/sound/opl.h"
 #include "pc/timer.h"

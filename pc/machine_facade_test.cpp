@@ -5,6 +5,7 @@
 #include "pc/keyboard.h"
 #include "pc/machine.h"
 #include "pc/ports.h"
+#include "pc/program.h"
 #include "pc/sound/soundblaster.h"
 #include "pc/sound/speaker.h"
 #include "pc/timer.h"

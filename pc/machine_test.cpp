@@ -21,7 +21,7 @@ TEST(Clock, FramesAndTicksAreExactRates) {
 
 // A wait for the start of the retrace ends exactly there; the retrace lasts 64 us.
 TEST(Retrace, PollingStatusPortWaitsForEdges) {
-  pc::testing::Machine m;
+  pc::test_support::ScriptedHost m;
   m.Run([] {
     pc::DelayMs(5);
     while (pc::In(0x3DA) & 8) {
@@ -50,7 +50,7 @@ TEST(Retrace, PollingStatusPortWaitsForEdges) {
 // An idle key poll stops where the retrace begins, so a loop of "poll the
 // keyboard, wait for the retrace" steps once per frame.
 TEST(Retrace, IdlePollStopsAtTheStartOfTheRetrace) {
-  pc::testing::Machine m;
+  pc::test_support::ScriptedHost m;
   m.Run([] {
     for (std::uint64_t n = 1; n <= 5; ++n) {
       pc::IdleToNextEvent();
@@ -66,7 +66,7 @@ TEST(Retrace, IdlePollStopsAtTheStartOfTheRetrace) {
 TEST(Frames, OnePerRetraceAndTicksCallTheHandler) {
   static int ticks = 0;
   ticks = 0;
-  pc::testing::Machine m;
+  pc::test_support::ScriptedHost m;
   m.Run([] {
     pc::SetTickHandler([] { ++ticks; });
     pc::DelayMs(1000);
@@ -76,7 +76,7 @@ TEST(Frames, OnePerRetraceAndTicksCallTheHandler) {
 }
 
 TEST(Video, BlockCopiesCostOneMicrosecondPerWord) {
-  pc::testing::Machine m;
+  pc::test_support::ScriptedHost m;
   m.Run([] {
     std::uint8_t row[160] = {};
     pc::Micros t = pc::Now();
@@ -86,7 +86,7 @@ TEST(Video, BlockCopiesCostOneMicrosecondPerWord) {
 }
 
 TEST(Video, ModeSetClearsTextMemoryAndResetsScroll) {
-  pc::testing::Machine m;
+  pc::test_support::ScriptedHost m;
   m.Run([] {
     pc::video::TextMemory()[32766] = 'x';
     pc::OutW(0x3D4, 0x500C);  // start address high
@@ -100,7 +100,7 @@ TEST(Video, ModeSetClearsTextMemoryAndResetsScroll) {
 }
 
 TEST(Video, DacPortsAutoIncrementAcrossEntries) {
-  pc::testing::Machine m;
+  pc::test_support::ScriptedHost m;
   m.Run([] {
     pc::Out(0x3C8, 10);
     for (int v : {1, 2, 3, 4, 5, 6}) pc::Out(0x3C9, static_cast<std::uint8_t>(v | 0xC0));
@@ -115,7 +115,7 @@ TEST(Video, DacPortsAutoIncrementAcrossEntries) {
 }
 
 TEST(Video, TextRenderingUsesTheNinthColumnRuleAndBlink) {
-  pc::testing::Machine m;
+  pc::test_support::ScriptedHost m;
   m.Run([] {
     std::uint8_t* t = pc::video::TextMemory();
     t[0] = 0xC4, t[1] = 0x0F;  // horizontal line: continues into column 9
@@ -141,7 +141,7 @@ TEST(Video, TextRenderingUsesTheNinthColumnRuleAndBlink) {
 
 // A tone switched on and straight off again still clicks: one period sounds.
 TEST(Speaker, ZeroLengthToneGivesOnePeriodClick) {
-  pc::testing::Machine m;
+  pc::test_support::ScriptedHost m;
   m.KeepAudio(true);
   m.Run([] {
     pc::DelayMs(10);

@@ -6,33 +6,34 @@
 #include <fstream>
 
 #include "pc/config.h"
+#include "pc/program.h"
 
-namespace pc::testing {
+namespace pc::test_support {
 
-Machine::Machine(Micros limit_ms) : limit_(limit_ms * 1000) {
+ScriptedHost::ScriptedHost(Micros limit_ms) : limit_(limit_ms * 1000) {
   ResetMachine();
   SetHost(this);
 }
 
-Machine::~Machine() { SetHost(nullptr); }
+ScriptedHost::~ScriptedHost() { SetHost(nullptr); }
 
-void Machine::Add(Pending p) {
+void ScriptedHost::Add(Pending p) {
   keys_.push_back(std::move(p));
   std::stable_sort(keys_.begin(), keys_.end(),
                    [](const Pending& a, const Pending& b) { return a.at < b.at; });
 }
 
-Machine& Machine::Key(double at_ms, kbd::Key key) {
+ScriptedHost& ScriptedHost::Key(double at_ms, kbd::Key key) {
   Add({static_cast<Micros>(at_ms * 1000), key, nullptr});
   return *this;
 }
 
-Machine& Machine::At(double at_ms, std::function<void()> action) {
+ScriptedHost& ScriptedHost::At(double at_ms, std::function<void()> action) {
   Add({static_cast<Micros>(at_ms * 1000), {}, std::move(action)});
   return *this;
 }
 
-int Machine::Run(const std::function<void()>& guest) {
+int ScriptedHost::Run(const std::function<void()>& guest) {
   try {
     Sync(Now());
     guest();
@@ -44,13 +45,13 @@ int Machine::Run(const std::function<void()>& guest) {
   }
 }
 
-Micros Machine::Limit(Micros now, Micros deadline) {
+Micros ScriptedHost::Limit(Micros now, Micros deadline) {
   (void)now;
   Micros next = keys_.empty() ? limit_ : std::min(keys_.front().at, limit_);
   return std::min(deadline, std::max(next, now + 1));
 }
 
-void Machine::Sync(Micros now) {
+void ScriptedHost::Sync(Micros now) {
   while (!keys_.empty() && keys_.front().at <= now) {
     Pending p = std::move(keys_.front());
     keys_.erase(keys_.begin());
@@ -63,9 +64,9 @@ void Machine::Sync(Micros now) {
   if (now >= limit_) throw HostStop{-1};
 }
 
-void Machine::OnFrame(const video::Frame&) { ++frames_; }
+void ScriptedHost::OnFrame(const video::Frame&) { ++frames_; }
 
-void Machine::OnAudio(const std::int16_t* samples, std::size_t frames) {
+void ScriptedHost::OnAudio(const std::int16_t* samples, std::size_t frames) {
   if (keep_audio_) audio_.insert(audio_.end(), samples, samples + frames * 2);
 }
 
@@ -88,4 +89,4 @@ void ScratchDrive::Put(const std::string& name, std::span<const std::uint8_t> by
              static_cast<std::streamsize>(bytes.size()));
 }
 
-}  // namespace pc::testing
+}  // namespace pc::test_support

@@ -12,17 +12,19 @@
 #include "pc/keyboard.h"
 #include "pc/timer.h"
 
-namespace pc::testing {
+namespace pc::test_support {
 
-class Machine : public Host {
+// The host of a guest run in a test: the machine reset, keys and host-side
+// actions at scripted virtual times, frames counted, audio kept on request.
+class ScriptedHost : public Host {
  public:
   // Resets the virtual PC (config() is kept) and installs this host.
-  explicit Machine(Micros limit_ms = 60000);
-  ~Machine() override;
+  explicit ScriptedHost(Micros limit_ms = 60000);
+  ~ScriptedHost() override;
   // Presses a key at a virtual time (milliseconds).
-  Machine& Key(double at_ms, kbd::Key key);
+  ScriptedHost& Key(double at_ms, kbd::Key key);
   // Runs a host-side action at a virtual time (e.g. change the host folders).
-  Machine& At(double at_ms, std::function<void()> action);
+  ScriptedHost& At(double at_ms, std::function<void()> action);
   // Runs `guest`; returns its exit status (0 when it returns), or -1 when the
   // time limit stopped it.
   int Run(const std::function<void()>& guest);
@@ -67,4 +69,4 @@ class ScratchDrive {
   std::filesystem::path dir_;
 };
 
-}  // namespace pc::testing
+}  // namespace pc::test_support

@@ -9,7 +9,7 @@
 
 #include "pc/config.h"
 #include "pc/dos/dos.h"
-#include "pc/host.h"
+#include "pc/program.h"
 #include "pc/video/video.h"
 #include "rip/graph.h"
 #include "rip/graph_internal.h"

@@ -7,8 +7,8 @@
 
 #include "console/console.h"
 #include "pc/config.h"
-#include "pc/host.h"
 #include "pc/ports.h"
+#include "pc/program.h"
 #include "pc/video/fonts.h"
 #include "pc/video/video.h"
 

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "pc/config.h"
-#include "pc/host.h"
+#include "pc/program.h"
 #include "pc/video/video.h"
 #include "rip/graph.h"
 #include "rip/graph_internal.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "pc/config.h"
-#include "pc/host.h"
+#include "pc/program.h"
 #include "pc/video/video.h"
 #include "rip/graph_internal.h"
 

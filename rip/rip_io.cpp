@@ -6,7 +6,6 @@
 #include "console/console.h"
 #include "pc/dos/dos.h"
 #include "pc/dos/reader.h"
-#include "pc/host.h"
 
 namespace rip {
 namespace {

@@ -14,7 +14,7 @@ namespace rip {
 namespace {
 
 TEST(RipIo, ClosingWithoutAnOpenSceneReportsErrorSix) {
-  pc::testing::Machine m(1000);
+  pc::test_support::ScriptedHost m(1000);
   pc::dos::Init();
   console::Init();
   EXPECT_EQ(m.Run([] { CloseSceneFile(); }), 6);

@@ -2,7 +2,7 @@
 
 #include "console/console.h"
 #include "pc/config.h"
-#include "pc/host.h"
+#include "pc/program.h"
 #include "pc/video/video.h"
 #include "rip/graph.h"
 #include "rip/rip_button.h"

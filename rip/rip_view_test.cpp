@@ -88,7 +88,7 @@ class Scene : public ::testing::Test {
   // (0 when the viewer returned).
   int Show(const std::string& scene, const std::string& name = "SCENE.RIP") {
     if (!scene.empty() || name == "SCENE.RIP") Put("SCENE.RIP", scene);
-    pc::testing::Machine m(5000);
+    pc::test_support::ScriptedHost m(5000);
     pc::dos::Init();
     console::Init();
     m.At(1000, [this] {
@@ -605,7 +605,7 @@ TEST_F(Scene, NamesWithoutADotAreTriedWithRip) {
 TEST_F(Scene, AMissingSceneEndsTheProgramAfterEnter) {
   for (const char* name : {"NOPE.RIP", "", "NOPE"}) {
     SCOPED_TRACE(name);
-    pc::testing::Machine m(5000);
+    pc::test_support::ScriptedHost m(5000);
     pc::dos::Init();
     console::Init();
     bool waited = false;

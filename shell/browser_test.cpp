@@ -23,7 +23,7 @@ constexpr double kFirstKeyMs = 100, kKeyGapMs = 400;
 
 // Keeps a copy of the text screen shortly before each key (and at the end),
 // and the top 15 rows of every frame.
-class Recorder : public pc::testing::Machine {
+class Recorder : public pc::test_support::ScriptedHost {
  public:
   struct Frame {
     pc::Micros at;
@@ -33,7 +33,7 @@ class Recorder : public pc::testing::Machine {
     for (int i = 1; i <= keys + 1; ++i) shot_times_.push_back(Ms(kFirstKeyMs + i * kKeyGapMs - 20));
   }
   pc::Micros Limit(pc::Micros now, pc::Micros deadline) override {
-    pc::Micros limit = Machine::Limit(now, deadline);
+    pc::Micros limit = ScriptedHost::Limit(now, deadline);
     if (next_ < shot_times_.size() && shot_times_[next_] > now)
       limit = std::min(limit, shot_times_[next_]);
     return limit;
@@ -44,12 +44,12 @@ class Recorder : public pc::testing::Machine {
       shots.emplace_back(t, t + shell::kScreenBytes);
       ++next_;
     }
-    Machine::Sync(now);
+    ScriptedHost::Sync(now);
   }
   void OnFrame(const pc::video::Frame& f) override {
     if (f.memory.size() >= 2400)
       frames.push_back({pc::Now(), {f.memory.begin(), f.memory.begin() + 2400}});
-    Machine::OnFrame(f);
+    ScriptedHost::OnFrame(f);
   }
   static pc::Micros Ms(double ms) { return static_cast<pc::Micros>(ms * 1000); }
 

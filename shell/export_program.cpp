@@ -8,7 +8,7 @@
 #include "gif/picture_view.h"
 #include "pc/config.h"
 #include "pc/dos/dos.h"
-#include "pc/host.h"
+#include "pc/program.h"
 #include "shell/shell.h"
 #include "textview/art_screen.h"
 #include "textview/feed_byte.h"

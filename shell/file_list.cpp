@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "pc/dos/dos.h"
-#include "pc/host.h"
 #include "shell/browser.h"
 #include "shell/shell.h"
 #include "sound/module_formats.h"

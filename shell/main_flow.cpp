@@ -8,7 +8,7 @@
 #include "gif/gif_view.h"
 #include "pc/config.h"
 #include "pc/dos/dos.h"
-#include "pc/host.h"
+#include "pc/program.h"
 #include "pc/video/video.h"
 #include "rip/rip_view.h"
 #include "shell/browser.h"

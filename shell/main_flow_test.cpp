@@ -51,7 +51,7 @@ TEST(MainFlow, ShutdownCompletesWhenARememberedDirectoryVanished) {
   pc::config().adlib = false;
   int status;
   {
-    pc::testing::Machine m;
+    pc::test_support::ScriptedHost m;
     const pc::kbd::Key down{0, 80}, enter{13, 28}, esc{27, 1};
     m.Key(2500, down).Key(2500, down).Key(2500, down).Key(2500, enter);  // D:
     m.Key(3000, down).Key(3000, down).Key(3000, enter);                  // C: (records C:\ART)

@@ -8,7 +8,6 @@
 #include "gif/gif_view.h"
 #include "gif/picture_view.h"
 #include "pc/dos/dos.h"
-#include "pc/host.h"
 #include "pc/video/video.h"
 #include "rip/rip_view.h"
 #include "shell/browser.h"

@@ -38,7 +38,7 @@ class OpenEntryTest : public ::testing::Test {
   }
   // Resets the machine (and its drives) once; the Enters then follow each
   // other on it.
-  void Boot() { machine_ = std::make_unique<pc::testing::Machine>(); }
+  void Boot() { machine_ = std::make_unique<pc::test_support::ScriptedHost>(); }
   void TearDown() override {
     pc::config() = pc::Config{};
     fs::remove_all(root_);
@@ -68,7 +68,7 @@ class OpenEntryTest : public ::testing::Test {
   }
 
   fs::path root_;
-  std::unique_ptr<pc::testing::Machine> machine_;
+  std::unique_ptr<pc::test_support::ScriptedHost> machine_;
 };
 
 TEST_F(OpenEntryTest, DirectoryThatVanishedRebuildsTheListInPlace) {

@@ -19,7 +19,7 @@ struct AdLibConfig {
 TEST(DetectAdLib, FindsTheCardWhenThereIsOneInAbout195Ms) {
   for (const bool present : {true, false}) {
     AdLibConfig card(present);
-    pc::testing::Machine machine;
+    pc::test_support::ScriptedHost machine;
     bool found = !present;
     machine.Run([&] { found = DetectAdLib(); });
     EXPECT_EQ(found, present);
@@ -55,7 +55,7 @@ TEST(DetectAdLib, OnlyNoFlagsThenTimer1sOverflowMeansACard) {
       {0x00, 0xA0, false}, {0x20, 0xC0, false}, {0x80, 0xC0, false}, {0xC0, 0xC0, false},
   };
   for (const Case& c : cases) {
-    pc::testing::Machine machine;
+    pc::test_support::ScriptedHost machine;
     pc::RegisterPorts(0x388, 0x389, FakeIn, FakeOut);
     answers = {c.before, c.after};
     bool found = !c.card;
@@ -65,7 +65,7 @@ TEST(DetectAdLib, OnlyNoFlagsThenTimer1sOverflowMeansACard) {
 }
 
 TEST(DetectAdLib, WritesAndReadsInOrderWithTheirWaits) {
-  pc::testing::Machine machine;
+  pc::test_support::ScriptedHost machine;
   pc::RegisterPorts(0x388, 0x389, FakeIn, FakeOut);
   answers = {0, 0};
   events.clear();

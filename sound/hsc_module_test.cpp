@@ -8,7 +8,7 @@
 namespace sound::hsc {
 namespace {
 
-using sound::testing::TestModule;
+using sound::test_support::TestModule;
 
 std::uint32_t Fnv1a(const std::uint8_t* data, std::size_t size) {
   std::uint32_t h = 2166136261u;

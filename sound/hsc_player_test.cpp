@@ -17,7 +17,7 @@ namespace {
 
 using hsc::kInstrumentChange;
 using hsc::kKeyOff;
-using sound::testing::TestModule;
+using sound::test_support::TestModule;
 
 // Stands in for the chip: records every register write.
 std::vector<std::pair<int, int>> writes;
@@ -62,7 +62,7 @@ class HscPlayer : public ::testing::Test {
     }
   }
 
-  pc::testing::Machine machine_;
+  pc::test_support::ScriptedHost machine_;
 };
 
 // A note on channel 0 in every row of pattern 0, speed 1 from row 0 on.
@@ -292,7 +292,7 @@ double AcRmsDb(const std::vector<std::int16_t>& pcm, double from_s, double to_s)
 }
 
 TEST(HscOnTheChip, TheTuneIsHeardUntilTheFadeEndsInSilence) {
-  pc::testing::Machine machine;
+  pc::test_support::ScriptedHost machine;
   machine.KeepAudio(true);
   machine.Run([] {
     HscSetPolled(true);

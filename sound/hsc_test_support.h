@@ -5,7 +5,7 @@
 
 #include "sound/hsc_module.h"
 
-namespace sound::testing {
+namespace sound::test_support {
 
 struct TestModule {
   std::vector<std::uint8_t> bytes;
@@ -33,4 +33,4 @@ struct TestModule {
   hsc::Module View() const { return *hsc::ReadModule(bytes.data(), bytes.size()); }
 };
 
-}  // namespace sound::testing
+}  // namespace sound::test_support

@@ -9,10 +9,10 @@
 namespace sound {
 namespace {
 
-using fixtures::Bytes;
-using fixtures::Module;
-using fixtures::Resized;
-using Shape = fixtures::ModShape;
+using test_support::Bytes;
+using test_support::Module;
+using test_support::Resized;
+using Shape = test_support::ModShape;
 
 ModLayout LayoutOf(const Bytes& b) { return ModLayoutOf(b.data(), b.size()); }
 
@@ -88,7 +88,7 @@ TEST(ModLayout, SizesOfHeader) {
 }
 
 TEST(ModLayout, DemoModuleIsProTracker) {
-  const Bytes b = fixtures::DemoModule();
+  const Bytes b = test_support::DemoModule();
   ASSERT_GT(b.size(), 1084u) << "demo module missing";
   EXPECT_EQ(LayoutOf(b), ModLayout::kProTracker);
   EXPECT_EQ(std::string(b.begin(), b.begin() + 20), std::string("quillbeam demo 1994\0", 20));

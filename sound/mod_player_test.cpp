@@ -16,14 +16,14 @@
 namespace sound {
 namespace {
 
-using fixtures::Bytes;
-using fixtures::Cut;
-using fixtures::ModShape;
-using fixtures::Module;
-using fixtures::Resized;
-using fixtures::Rms;
+using test_support::Bytes;
+using test_support::Cut;
+using test_support::ModShape;
+using test_support::Module;
+using test_support::Resized;
+using test_support::Rms;
 
-class ModPlayerTest : public fixtures::ModMachineTest {
+class ModPlayerTest : public test_support::ModMachineTest {
  protected:
   ModResult Play(const std::string& name) { return ModPlay(name, kModSoundBlaster, 10000, 0, 4); }
 };
@@ -122,7 +122,7 @@ TEST_F(ModPlayerTest, DetectsTheCardAndFallsBackWithoutIt) {
 
 // RMS of a second of the module at a channel volume, once the library has
 // taken the change at its next tick.
-double LoudnessAt(pc::testing::Machine& m, std::uint8_t v) {
+double LoudnessAt(pc::test_support::ScriptedHost& m, std::uint8_t v) {
   const std::size_t from = m.audio().size() + 2 * pc::audio::FrameOf(100000);
   m.Run([v] {
     ModSetVolumes(v, v, v, v);
@@ -169,7 +169,7 @@ TEST_F(ModPlayerTest, EndModeFourRepeatsTheSongWithoutAPause) {
 
 TEST_F(ModPlayerTest, HifiRendersStereoAtFullResolution) {
   pc::config().mod_hifi = true;
-  Put("DEMO.MOD", fixtures::DemoModule());
+  Put("DEMO.MOD", test_support::DemoModule());
   ModDetectDevices();
   ModSetVolumes(175, 175, 175, 175);
   ASSERT_EQ(Play("DEMO.MOD"), kModPlaying);

@@ -19,8 +19,8 @@
 namespace sound {
 namespace {
 
-using fixtures::Module;
-using fixtures::Rms;
+using test_support::Module;
+using test_support::Rms;
 
 constexpr pc::kbd::Key kEsc{27, 1}, kF1{0, 59}, kUp{0, 72}, kA{'a', 30}, kEnter{13, 28},
     kExtended27{0, 27};
@@ -54,7 +54,7 @@ void StartProbes(std::vector<double> at_ms) {
   pc::ScheduleDevice(TakeProbe, static_cast<pc::Micros>(probes[0].at_ms * 1000));
 }
 
-class ModScreenTest : public fixtures::ModMachineTest {
+class ModScreenTest : public test_support::ModMachineTest {
  protected:
   // Runs the MOD screen on `name`; returns the virtual time it returned at.
   double Screen(const std::string& name) {
@@ -78,7 +78,7 @@ class ModScreenTest : public fixtures::ModMachineTest {
 
 // The fade-in and fade-out take 175 steps of 8 ms: 1.4 s each.
 TEST_F(ModScreenTest, PlaysWithFadesUntilEsc) {
-  Put("DEMO.MOD", fixtures::DemoModule());
+  Put("DEMO.MOD", test_support::DemoModule());
   machine_->Key(4000, kEsc);
   StartProbes({1000, 3000});
   const double returned = Screen("DEMO.MOD");
@@ -122,7 +122,7 @@ TEST_F(ModScreenTest, OnlyEscLeavesAndOnlyAfterTheFadeIn) {
 TEST_F(ModScreenTest, WithoutACardOnlyTheTitleAndSilence) {
   pc::config().soundblaster = false;
   UseFolder(dir_);
-  Put("DEMO.MOD", fixtures::DemoModule());
+  Put("DEMO.MOD", test_support::DemoModule());
   machine_->Key(3000, kEsc);
   StartProbes({2000});
   Screen("DEMO.MOD");
@@ -135,13 +135,13 @@ TEST_F(ModScreenTest, WithoutACardOnlyTheTitleAndSilence) {
 TEST_F(ModScreenTest, FailureLineComesAfterTheFadeIn) {
   struct Case {
     const char* what;
-    fixtures::Bytes file;
+    test_support::Bytes file;
     std::uint32_t memory;
     const char* line;
   } cases[] = {
-      {"truncated samples", fixtures::Resized(Module({.sample_bytes = {4000}}), -100),
+      {"truncated samples", test_support::Resized(Module({.sample_bytes = {4000}}), -100),
        ModDefaultFreeMemory(), "Not a mod"},
-      {"text file", fixtures::Bytes(5000, 'x'), ModDefaultFreeMemory(), "Not a mod"},
+      {"text file", test_support::Bytes(5000, 'x'), ModDefaultFreeMemory(), "Not a mod"},
       {"too little memory", Module({.sample_bytes = {4000}}), 3000, "Out of memory"},
   };
   for (const Case& c : cases) {
@@ -161,7 +161,7 @@ TEST_F(ModScreenTest, FailureLineComesAfterTheFadeIn) {
 // The tune is not polled on this screen; the notes it was playing are keyed
 // off instead of hanging over the module.
 TEST_F(ModScreenTest, TheTunesNotesEndWhenTheScreenStarts) {
-  Put("BAD.MOD", fixtures::Bytes(5000, 'x'));  // no module sound of its own
+  Put("BAD.MOD", test_support::Bytes(5000, 'x'));  // no module sound of its own
   machine_->Key(7000, kEsc);
   EXPECT_EQ(machine_->Run([&] {
     console::Init();
@@ -225,12 +225,12 @@ TEST_F(ModScreenTest, SecondModulePlaysAgain) {
 TEST_F(ModScreenTest, TrackerModulesPlayLikeMods) {
   struct Case {
     const char* name;
-    fixtures::Bytes file;
+    test_support::Bytes file;
   } cases[] = {
-      {"A.S3M", fixtures::S3m("s3m")},
-      {"A.XM", fixtures::Xm("xm")},
-      {"A.IT", fixtures::It("it")},
-      {"a.s3m", fixtures::S3m("lower case")},
+      {"A.S3M", test_support::S3m("s3m")},
+      {"A.XM", test_support::Xm("xm")},
+      {"A.IT", test_support::It("it")},
+      {"a.s3m", test_support::S3m("lower case")},
   };
   for (const Case& c : cases) {
     UseFolder(dir_);
@@ -247,17 +247,17 @@ TEST_F(ModScreenTest, TrackerModulesPlayLikeMods) {
 }
 
 TEST_F(ModScreenTest, DamagedTrackerModulesAreNotMods) {
-  fixtures::Bytes no_signature = fixtures::S3m("x");
+  test_support::Bytes no_signature = test_support::S3m("x");
   no_signature[0x2C] = 'X';
-  fixtures::Bytes cut_header = fixtures::Xm("x");
+  test_support::Bytes cut_header = test_support::Xm("x");
   cut_header.resize(50);
   struct Case {
     const char* name;
-    fixtures::Bytes file;
+    test_support::Bytes file;
   } cases[] = {
       {"BAD.S3M", no_signature},
       {"BAD.XM", cut_header},
-      {"BAD.IT", fixtures::Bytes(3000, 'x')},
+      {"BAD.IT", test_support::Bytes(3000, 'x')},
       {"EMPTY.IT", {}},
   };
   for (const Case& c : cases) {

@@ -21,7 +21,7 @@
 #include "pc/sound/soundblaster.h"
 #include "sound/mod_player.h"
 
-namespace sound::fixtures {
+namespace sound::test_support {
 
 using Bytes = std::vector<std::uint8_t>;
 
@@ -124,7 +124,7 @@ class ModMachineTest : public ::testing::Test {
     machine_.reset();
     pc::config().drives[3] = folder;
     pc::config().host_cwd = folder;
-    machine_ = std::make_unique<pc::testing::Machine>(limit_ms);
+    machine_ = std::make_unique<pc::test_support::ScriptedHost>(limit_ms);
     pc::sb::Init();
     pc::dos::Init();
     machine_->KeepAudio(true);
@@ -137,7 +137,7 @@ class ModMachineTest : public ::testing::Test {
 
   pc::Config saved_;
   std::filesystem::path dir_;
-  std::unique_ptr<pc::testing::Machine> machine_;
+  std::unique_ptr<pc::test_support::ScriptedHost> machine_;
 };
 
-}  // namespace sound::fixtures
+}  // namespace sound::test_support

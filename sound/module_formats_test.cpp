@@ -21,16 +21,16 @@ TEST(ModuleFormats, ExtensionsComeFromTheLibrary) {
 
 TEST(ModuleFormats, TitlesFromTheHeadersAlone) {
   struct Case {
-    fixtures::TrackerBytes bytes;
+    test_support::TrackerBytes bytes;
     std::size_t keep;
     std::string title;
   } cases[] = {
-      {fixtures::S3m("a scream tune"), 0, "a scream tune"},
-      {fixtures::Xm("fast tune"), 0, "fast tune"},
-      {fixtures::It("impulse"), 0, "impulse"},
-      {fixtures::S3m("cut before the samples"), 0x200, "cut before the samples"},
-      {fixtures::It("cut in the header"), 40, ""},
-      {fixtures::TrackerBytes(1000, 'x'), 0, ""},
+      {test_support::S3m("a scream tune"), 0, "a scream tune"},
+      {test_support::Xm("fast tune"), 0, "fast tune"},
+      {test_support::It("impulse"), 0, "impulse"},
+      {test_support::S3m("cut before the samples"), 0x200, "cut before the samples"},
+      {test_support::It("cut in the header"), 40, ""},
+      {test_support::TrackerBytes(1000, 'x'), 0, ""},
       {{}, 0, ""},
   };
   for (Case& c : cases) {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace sound::fixtures {
+namespace sound::test_support {
 
 using TrackerBytes = std::vector<std::uint8_t>;
 
@@ -204,4 +204,4 @@ inline TrackerBytes It(const std::string& title) {
   return b;
 }
 
-}  // namespace sound::fixtures
+}  // namespace sound::test_support

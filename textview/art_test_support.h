@@ -2,7 +2,7 @@
 #pragma once
 #include <string>
 
-namespace textview::test {
+namespace textview::test_support {
 
 // An 80x2 XBin with its own palette (colour 1 pure red) and font ('A' a
 // solid top half), drawing "A" in colour 1.
@@ -17,4 +17,4 @@ inline std::string OwnFontXBin() {
   return f + palette + font + cells;
 }
 
-}  // namespace textview::test
+}  // namespace textview::test_support

@@ -25,7 +25,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-using textview::test::OwnFontXBin;
+using textview::test_support::OwnFontXBin;
 
 constexpr pc::kbd::Key kEsc{27, 1}, kEnd{0, 79}, kRight{0, 77};
 
@@ -59,7 +59,7 @@ class ArtViewerTest : public ::testing::Test {
 
 TEST_F(ArtViewerTest, OwnFontAndColoursShowAndAreRestoredOnEsc) {
   WriteFile("OWN.XB", OwnFontXBin());
-  pc::testing::Machine m;
+  pc::test_support::ScriptedHost m;
   std::vector<std::uint8_t> shown;
   pc::video::Frame before, after;
   m.At(500, [&] { shown = Shot(); });
@@ -95,7 +95,7 @@ TEST_F(ArtViewerTest, FontOfEightRowsSetsTheCharacterHeight) {
   std::string f = std::string("XBIN\x1a") + '\x50' + '\0' + '\x64' + '\0' + '\x08' + '\x02';
   f += std::string(256 * 8, '\x18') + std::string(80 * 100 * 2, '\x07');
   WriteFile("EIGHT.XB", f);
-  pc::testing::Machine m;
+  pc::test_support::ScriptedHost m;
   int height = 0, max_scroll = 0;
   m.At(500, [&] {
     height = pc::video::CrtcState().max_scan_line + 1;
@@ -118,7 +118,7 @@ TEST_F(ArtViewerTest, FiveHundredTwelveCharactersTakeTwoFontBlocks) {
   std::string f = std::string("XBIN\x1a") + '\x50' + '\0' + '\x01' + '\0' + '\x10' + '\x12';
   f += std::string(256 * 16, '\x01') + std::string(256 * 16, '\x80') + std::string(160, '\x07');
   WriteFile("WIDE.XB", f);
-  pc::testing::Machine m;
+  pc::test_support::ScriptedHost m;
   int maps = -1, second = -1;
   m.At(500, [&] {
     maps = pc::vga_planar::CharacterMapSelect();
@@ -140,7 +140,7 @@ TEST_F(ArtViewerTest, FiveHundredTwelveCharactersTakeTwoFontBlocks) {
 TEST_F(ArtViewerTest, DemoBinaryTextPansToItsRightEdge) {
   std::ifstream in(fs::path(QB_SOURCE_DIR) / "demo" / "HILLS.BIN", std::ios::binary);
   WriteFile("HILLS.BIN", std::string{std::istreambuf_iterator<char>(in), {}});
-  pc::testing::Machine m;
+  pc::test_support::ScriptedHost m;
   int pan = -1, max_pan = -1;
   m.Key(500, kRight);
   m.Key(550, kRight);
@@ -169,7 +169,7 @@ TEST_F(ArtViewerTest, CorpusFilesOpenScrollToTheirEndAndLeave) {
       std::ifstream in(e.path(), std::ios::binary);
       const std::string name = "ART." + std::string(kind);
       WriteFile(name, std::string{std::istreambuf_iterator<char>(in), {}});
-      pc::testing::Machine m(120000);
+      pc::test_support::ScriptedHost m(120000);
       long at_end = -1, max_scroll = -2;
       m.Key(1000, kEnd);
       m.Key(1100, kEnd);

@@ -8,7 +8,7 @@
 
 #include "console/console.h"
 #include "pc/clock.h"
-#include "pc/host.h"
+#include "pc/program.h"
 #include "pc/sound/speaker.h"
 #include "pc/video/video.h"
 

@@ -8,7 +8,7 @@
 namespace {
 
 TEST(PaletteFade, LevelsScaleTheSavedColoursAndFadesRoundTrip) {
-  pc::testing::Machine m;
+  pc::test_support::ScriptedHost m;
   palette::ResetPalette();
   m.Run([] {
     const auto saved = pc::video::Dac();

@@ -9,7 +9,6 @@
 #include "console/scroll_keys.h"
 #include "pc/dos/dos.h"
 #include "pc/dos/reader.h"
-#include "pc/host.h"
 #include "pc/keyboard.h"
 #include "pc/ports.h"
 #include "pc/video/video.h"

@@ -16,6 +16,7 @@
 #include "pc/dos/dos.h"
 #include "pc/host.h"
 #include "pc/keyboard.h"
+#include "pc/program.h"
 #include "pc/video/video.h"
 #include "textview/feed_byte.h"
 #include "textview/virtual_screen.h"

@@ -169,7 +169,7 @@ TermGrid RandomGrid(std::mt19937& rng, int cols, int rows, const TermGrid* base)
 
 TEST(TermCanvas, TheTerminalShowsEveryGridAfterItsUpdate) {
   std::mt19937 rng(7);
-  testing::TestTerminal term(100, 30);
+  test_support::TestTerminal term(100, 30);
   TermCanvas canvas;
   TermGrid g = RandomGrid(rng, 80, 25, nullptr);
   for (int i = 0; i < 20; ++i) {
@@ -181,7 +181,7 @@ TEST(TermCanvas, TheTerminalShowsEveryGridAfterItsUpdate) {
 
 TEST(TermCanvas, AGlideIsAScrollOfTheTerminalAndTheRowsThatCameIn) {
   std::mt19937 rng(11);
-  testing::TestTerminal term(100, 30);
+  test_support::TestTerminal term(100, 30);
   term.Write("\x1b[?25l");  // as the frontend leaves it on entering
   TermCanvas canvas;
   TermGrid g = RandomGrid(rng, 80, 25, nullptr);

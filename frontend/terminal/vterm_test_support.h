@@ -8,7 +8,7 @@
 
 #include "frontend/terminal/screen.h"
 
-namespace frontend::testing {
+namespace frontend::test_support {
 
 class TestTerminal {
  public:
@@ -92,4 +92,4 @@ class TestTerminal {
   std::string answers_;
 };
 
-}  // namespace frontend::testing
+}  // namespace frontend::test_support

@@ -16,8 +16,8 @@ namespace pc::archive {
 namespace {
 
 namespace fs = std::filesystem;
-using fixtures::File;
-using fixtures::Format;
+using test_support::File;
+using test_support::Format;
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 
@@ -79,11 +79,11 @@ TEST(ArchiveNames, ArchivesAreKnownByTheirEnding) {
 // Every format lists the same tree and gives back the same bytes, in any
 // order of reading (backwards makes the reader start over).
 TEST(ArchiveFormats, SameTreeAndBytesInEveryFormat) {
-  const auto files = fixtures::Sample();
+  const auto files = test_support::Sample();
   for (Format f :
        {Format::kZip, Format::kZipStored, Format::kSevenZip, Format::kTarGz, Format::kLha}) {
     SCOPED_TRACE(static_cast<int>(f));
-    auto a = Open(fixtures::Make(f, files));
+    auto a = Open(test_support::Make(f, files));
     EXPECT_THAT(Names(a), ElementsAre("README.TXT", "art/", "longname-file.ans"));
     EXPECT_THAT(Names(a, {"art"}), ElementsAre("Blue Moon.ans", "logo.asc"));
     std::vector<Item> items;
@@ -101,11 +101,11 @@ TEST(ArchiveFormats, SameTreeAndBytesInEveryFormat) {
 }
 
 TEST(ArchiveFormats, ArchivesInsideArchivesAreFolders) {
-  std::string level = fixtures::Make(Format::kZip, {{"core.txt", "core"}});
+  std::string level = test_support::Make(Format::kZip, {{"core.txt", "core"}});
   // Five levels: the innermost ones past the nesting limit are plain files.
   for (int i = 0; i < 5; ++i)
-    level = fixtures::Make(i % 2 ? Format::kSevenZip : Format::kZip,
-                           {{"in" + std::to_string(i) + ".zip", level}, {"x.txt", "x"}});
+    level = test_support::Make(i % 2 ? Format::kSevenZip : Format::kZip,
+                               {{"in" + std::to_string(i) + ".zip", level}, {"x.txt", "x"}});
   auto a = Open(level);
   EXPECT_THAT(Names(a), ElementsAre("in4.zip/", "x.txt"));
   EXPECT_EQ(Content(a, {"in4.zip", "in3.zip", "x.txt"}), "x");
@@ -117,7 +117,7 @@ TEST(ArchiveFormats, ArchivesInsideArchivesAreFolders) {
 }
 
 TEST(ArchiveHostile, CutAnywhereListsWhatItCanAndNeverFails) {
-  const std::string whole = fixtures::Make(Format::kZipStored, fixtures::Sample());
+  const std::string whole = test_support::Make(Format::kZipStored, test_support::Sample());
   for (std::size_t cut = 0; cut < whole.size(); cut += 7) {
     auto a = Open(whole.substr(0, cut));
     std::vector<Item> items;
@@ -135,10 +135,10 @@ TEST(ArchiveHostile, CutAnywhereListsWhatItCanAndNeverFails) {
 }
 
 TEST(ArchiveHostile, DamagedEncryptedAndEscapingMembers) {
-  std::string zip = fixtures::Make(Format::kZipStored, {{"good.txt", "good"},
-                                                        {"bad.txt", "0123456789"},
-                                                        {"../../etc/passwd", "root"},
-                                                        {"..\\..\\x.txt", "x"}});
+  std::string zip = test_support::Make(Format::kZipStored, {{"good.txt", "good"},
+                                                            {"bad.txt", "0123456789"},
+                                                            {"../../etc/passwd", "root"},
+                                                            {"..\\..\\x.txt", "x"}});
   zip[zip.find("0123456789") + 4] = '#';  // the CRC no longer matches
   auto a = Open(zip);
   EXPECT_THAT(Names(a), ElementsAre("bad.txt", "etc/", "good.txt", "x.txt"));
@@ -147,7 +147,7 @@ TEST(ArchiveHostile, DamagedEncryptedAndEscapingMembers) {
   EXPECT_EQ(Content(a, {"good.txt"}), "good");
   EXPECT_EQ(Content(a, {"etc", "passwd"}), "root");
 
-  auto locked = Open(fixtures::Make(Format::kZipEncrypted, {{"secret.txt", "hidden"}}));
+  auto locked = Open(test_support::Make(Format::kZipEncrypted, {{"secret.txt", "hidden"}}));
   EXPECT_THAT(Names(locked), ElementsAre("secret.txt"));
   EXPECT_EQ(Content(locked, {"secret.txt"}), "<unreadable>");
 
@@ -159,7 +159,7 @@ TEST(ArchiveHostile, DamagedEncryptedAndEscapingMembers) {
 
 TEST(ArchiveHostile, BombsStopAtTheCapWithBoundedMemory) {
   const std::uint64_t kGiB = 1ull << 30;
-  std::string zip = fixtures::Zeros("zeros.bin", kGiB);
+  std::string zip = test_support::Zeros("zeros.bin", kGiB);
   auto honest = Open(zip);
   std::vector<Item> items;
   ASSERT_EQ(List(honest, {}, items), Status::kOk);
@@ -184,7 +184,7 @@ TEST(ArchiveHostile, TenThousandMembers) {
   std::vector<File> files;
   for (int i = 0; i < 10000; ++i)
     files.push_back({"f" + std::to_string(i) + ".txt", "#" + std::to_string(i)});
-  auto a = Open(fixtures::Make(Format::kZipStored, files));
+  auto a = Open(test_support::Make(Format::kZipStored, files));
   std::vector<Item> items;
   ASSERT_EQ(List(a, {}, items), Status::kOk);
   EXPECT_EQ(items.size(), 10000u);
@@ -199,16 +199,16 @@ TEST(ArchiveNames, NamesThatAreNotAsciiInAnyLocale) {
                                    {"caf\xc3\xa9/m\xc3\xbc.ans", "c"}};
   for (Format f : {Format::kZip, Format::kSevenZip, Format::kTarGz}) {
     SCOPED_TRACE(static_cast<int>(f));
-    auto a = Open(fixtures::Make(f, files, "hdrcharset=UTF-8"));
+    auto a = Open(test_support::Make(f, files, "hdrcharset=UTF-8"));
     EXPECT_THAT(Names(a), ElementsAre("caf\xc3\xa9/", "plain.txt", "\xe6\x97\xa5\xe6\x9c\xac.txt"));
     EXPECT_EQ(Content(a, {"caf\xc3\xa9", "m\xc3\xbc.ans"}), "c");
   }
 }
 
 TEST(ArchiveFormats, AHardLinkIsTheMemberItLinksTo) {
-  auto a = Open(fixtures::Make(Format::kTar, {{"art/a.ans", "the art"},
-                                              {"copy.ans", "", "art/a.ans"},
-                                              {"dangling.ans", "", "missing.ans"}}));
+  auto a = Open(test_support::Make(Format::kTar, {{"art/a.ans", "the art"},
+                                                  {"copy.ans", "", "art/a.ans"},
+                                                  {"dangling.ans", "", "missing.ans"}}));
   EXPECT_THAT(Names(a), ElementsAre("art/", "copy.ans"));
   std::vector<Item> items;
   ASSERT_EQ(List(a, {}, items), Status::kOk);
@@ -221,7 +221,7 @@ TEST(ArchiveHostile, MembersPastTheLimitAreCountedInTheirFolders) {
   for (std::size_t i = 0; i < kMemberLimit + 1500; ++i)
     files.push_back({(i % 2 ? "odd/" : "") + std::to_string(i), ""});
   files.push_back({"late/x", ""});  // a folder first seen past the limit
-  auto a = Open(fixtures::Make(Format::kTar, files));
+  auto a = Open(test_support::Make(Format::kTar, files));
   std::vector<Item> items;
   std::uint64_t unlisted = 0;
   ASSERT_EQ(List(a, {"odd"}, items, &unlisted), Status::kOk);
@@ -241,11 +241,11 @@ TEST(ArchiveHostile, CheapReadsOnlyWhereTheyAreCheap) {
     std::string bytes;
     Status cheap;
   } cases[] = {
-      {"deflate", fixtures::Make(Format::kZip, small), Status::kOk},
-      {"stored", fixtures::Make(Format::kZipStored, small), Status::kOk},
-      {"tar.gz", fixtures::Make(Format::kTarGz, small), Status::kOk},
-      {"lha", fixtures::Make(Format::kLha, small), Status::kOk},
-      {"7z", fixtures::Make(Format::kSevenZip, small), Status::kCostly},
+      {"deflate", test_support::Make(Format::kZip, small), Status::kOk},
+      {"stored", test_support::Make(Format::kZipStored, small), Status::kOk},
+      {"tar.gz", test_support::Make(Format::kTarGz, small), Status::kOk},
+      {"lha", test_support::Make(Format::kLha, small), Status::kOk},
+      {"7z", test_support::Make(Format::kSevenZip, small), Status::kCostly},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -256,7 +256,7 @@ TEST(ArchiveHostile, CheapReadsOnlyWhereTheyAreCheap) {
   }
   // Large members are never cheap, even when their header lies.
   const auto start = std::chrono::steady_clock::now();
-  auto bomb = Open(fixtures::Bzip2ZipBomb(64, 64ull << 20));
+  auto bomb = Open(test_support::Bzip2ZipBomb(64, 64ull << 20));
   for (int i = 0; i < 64; ++i) {
     char name[16];
     std::snprintf(name, sizeof name, "Z%04d.ANS", i);
@@ -267,7 +267,7 @@ TEST(ArchiveHostile, CheapReadsOnlyWhereTheyAreCheap) {
   ASSERT_EQ(ReadHead(bomb, {"Z0003.ANS"}, head), Status::kOk);
   EXPECT_EQ(*head, std::vector<std::uint8_t>(kHeadBytes, 0));
   EXPECT_EQ(ReadHead(Open(cases[4].bytes), {"a.ans"}, head), Status::kCostly);  // 7z
-  std::string zip = fixtures::Zeros("zeros.bin", 64ull << 20);
+  std::string zip = test_support::Zeros("zeros.bin", 64ull << 20);
   const std::uint32_t lie = 1000;
   for (const char* sig : {"PK\3\4", "PK\1\2"})
     std::memcpy(&zip[zip.find(sig) + (sig[2] == 3 ? 22 : 24)], &lie, 4);
@@ -277,7 +277,7 @@ TEST(ArchiveHostile, CheapReadsOnlyWhereTheyAreCheap) {
 }
 
 TEST(ArchiveHostile, AHugeDeclaredMemberIsSkippedOnlySoLong) {
-  const std::string tar = fixtures::TarBz2Bomb("small", 64ull << 30, 16ull << 30);
+  const std::string tar = test_support::TarBz2Bomb("small", 64ull << 30, 16ull << 30);
   const auto start = std::chrono::steady_clock::now();
   auto a = Open(tar);
   EXPECT_THAT(Names(a), ElementsAre("huge.bin", "small.ans"));
@@ -293,7 +293,7 @@ TEST(ArchiveMemory, HeldMembersCountAgainstTheCache) {
   const int fit = static_cast<int>(kCacheCap / big);
   std::vector<File> files;
   for (int i = 0; i <= fit; ++i) files.push_back({"m" + std::to_string(i), std::string(big, 'z')});
-  auto a = Open(fixtures::Make(Format::kZip, files, "zip:compression-level=1"));
+  auto a = Open(test_support::Make(Format::kZip, files, "zip:compression-level=1"));
   std::vector<Bytes> held;
   for (int i = 0; i < fit; ++i) {
     held.emplace_back();
@@ -310,13 +310,13 @@ TEST(ArchiveHostFiles, ReadFromDiskAndAnewWhenTheFileChanges) {
   const fs::path dir = fs::temp_directory_path() / ("archive_test_" + std::to_string(getpid()));
   fs::create_directories(dir / "folder.zip");
   const std::string file = (dir / "pack.zip").string();
-  std::ofstream(file, std::ios::binary) << fixtures::Make(Format::kZip, {{"a.txt", "one"}});
+  std::ofstream(file, std::ios::binary) << test_support::Make(Format::kZip, {{"a.txt", "one"}});
   std::vector<Item> items;
   Bytes b;
   ASSERT_EQ(List(file, {}, items), Status::kOk);
   ASSERT_EQ(Read(file, {"a.txt"}, b), Status::kOk);
   EXPECT_EQ(std::string(b->begin(), b->end()), "one");
-  std::ofstream(file, std::ios::binary) << fixtures::Make(Format::kZip, {{"b.txt", "two!"}});
+  std::ofstream(file, std::ios::binary) << test_support::Make(Format::kZip, {{"b.txt", "two!"}});
   ASSERT_EQ(List(file, {}, items), Status::kOk);
   ASSERT_EQ(items.size(), 1u);
   EXPECT_EQ(items[0].name, "b.txt");

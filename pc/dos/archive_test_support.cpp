@@ -8,7 +8,7 @@
 #include <cstring>
 #include <stdexcept>
 
-namespace pc::archive::fixtures {
+namespace pc::archive::test_support {
 namespace {
 
 la_ssize_t Append(struct archive*, void* out, const void* data, std::size_t n) {
@@ -279,4 +279,4 @@ std::vector<File> Sample() {
   };
 }
 
-}  // namespace pc::archive::fixtures
+}  // namespace pc::archive::test_support

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace pc::archive::fixtures {
+namespace pc::archive::test_support {
 
 struct File {
   std::string path;  // as stored; a path ending in '/' is a folder entry
@@ -38,4 +38,4 @@ std::string TarBz2Bomb(const std::string& small, std::uint64_t declared, std::ui
 // folder with a file, to seed fuzzing and check listings.
 std::vector<File> Sample();
 
-}  // namespace pc::archive::fixtures
+}  // namespace pc::archive::test_support

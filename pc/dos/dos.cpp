@@ -62,7 +62,7 @@
 #include "pc/config.h"
 #include "pc/dos/archive.h"
 #include "pc/dos/names.h"
-#include "pc/host.h"
+#include "pc/program.h"
 #include "pc/video/video_bios.h"
 
 namespace pc::dos {

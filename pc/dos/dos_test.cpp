@@ -19,7 +19,7 @@
 #include "pc/dos/archive.h"
 #include "pc/dos/archive_test_support.h"
 #include "pc/dos/names.h"
-#include "pc/host.h"
+#include "pc/program.h"
 
 namespace fs = std::filesystem;
 using ::testing::ElementsAre;
@@ -496,7 +496,7 @@ TEST_F(DosFs, TenThousandLongNamesGetDistinctAliases) {
 
 // ---- archives as folders ----
 
-namespace fixtures = archive::fixtures;
+namespace archives = archive::test_support;
 
 // A search's names, attributes and sizes, to compare folders.
 std::vector<std::string> Detailed(const std::string& pattern) {
@@ -509,14 +509,14 @@ std::vector<std::string> Detailed(const std::string& pattern) {
 }
 
 TEST_F(DosFs, AnArchiveIsAFolderLikeItsUnpackedCopy) {
-  const auto sample = fixtures::Sample();
+  const auto sample = archives::Sample();
   for (const auto& f : sample) {
     if (f.path.back() == '/')
       Dir("packs/unpacked/" + f.path);
     else
       File("packs/unpacked/" + f.path, f.data);
   }
-  File("packs/acid0496.zip", fixtures::Make(fixtures::Format::kZip, sample));
+  File("packs/acid0496.zip", archives::Make(archives::Format::kZip, sample));
   Start("packs");
   EXPECT_THAT(List("*.*", kAttrDirectory), ElementsAre("./", "../", "ACID0496.ZIP/", "UNPACKED/"));
   EXPECT_THAT(List("*.*", kAttrArchive), ElementsAre());
@@ -549,14 +549,14 @@ TEST_F(DosFs, AnArchiveIsAFolderLikeItsUnpackedCopy) {
 }
 
 TEST_F(DosFs, UnreadableMembersFailToOpenWithAccessDenied) {
-  std::string inner = fixtures::Make(fixtures::Format::kSevenZip, {{"IN.TXT", "inside"}});
-  std::string zip = fixtures::Make(fixtures::Format::kZipStored, {{"bad.txt", "0123456789"},
+  std::string inner = archives::Make(archives::Format::kSevenZip, {{"IN.TXT", "inside"}});
+  std::string zip = archives::Make(archives::Format::kZipStored, {{"bad.txt", "0123456789"},
                                                                   {"good.txt", "good"},
                                                                   {"nested.7z", inner},
                                                                   {"../../up.txt", "up"}});
   zip[zip.find("0123456789") + 4] = '#';
   File("pack.zip", zip);
-  File("locked.zip", fixtures::Make(fixtures::Format::kZipEncrypted, {{"s.txt", "secret"}}));
+  File("locked.zip", archives::Make(archives::Format::kZipEncrypted, {{"s.txt", "secret"}}));
   File("junk.zip", "this is no archive");
   Start();
   EXPECT_EQ(Open("PACK.ZIP\\BAD.TXT").error(), Error::kAccessDenied);
@@ -572,7 +572,7 @@ TEST_F(DosFs, UnreadableMembersFailToOpenWithAccessDenied) {
 // tail until a program reads it from the start; then all of it.
 TEST_F(DosFs, CostlyMembersAreUnpackedWhenReadFromTheStart) {
   const std::string art = "art" + std::string(200, '.') + "SAUCE";
-  File("pack.7z", fixtures::Make(fixtures::Format::kSevenZip, {{"a.ans", art}}));
+  File("pack.7z", archives::Make(archives::Format::kSevenZip, {{"a.ans", art}}));
   Start();
   const Result<int> h = Open("PACK.7Z\\A.ANS");
   ASSERT_TRUE(h);
@@ -593,8 +593,8 @@ TEST_F(DosFs, CostlyMembersAreUnpackedWhenReadFromTheStart) {
 // A description never runs a costly decoder, and the descriptions after one
 // search share a budget of unpacking; a program's own reads get the bytes.
 TEST_F(DosFs, DescriptionsUnpackOnlyWhatIsCheapWithinASearchsBudget) {
-  File("pack.7z", fixtures::Make(fixtures::Format::kSevenZip, {{"a.gif", "GIF89a"}}));
-  File("bombs.zip", fixtures::Bzip2ZipBomb(12, 64ull << 20, ".GIF"));
+  File("pack.7z", archives::Make(archives::Format::kSevenZip, {{"a.gif", "GIF89a"}}));
+  File("bombs.zip", archives::Bzip2ZipBomb(12, 64ull << 20, ".GIF"));
   Start();
   auto first_bytes = [](Result<int> h) {
     EXPECT_TRUE(h);
@@ -622,13 +622,13 @@ TEST_F(DosFs, DescriptionsUnpackOnlyWhatIsCheapWithinASearchsBudget) {
 
 TEST_F(DosFs, MembersNotAsciiGetAliasesAndMembersPastTheLimitAreCounted) {
   File("names.zip",
-       fixtures::Make(fixtures::Format::kZip,
+       archives::Make(archives::Format::kZip,
                       {{"caf\xc3\xa9.ans", "c"}, {"\xe6\x97\xa5\xe6\x9c\xac.txt", "j"}},
                       "hdrcharset=UTF-8"));
-  std::vector<fixtures::File> many;
+  std::vector<archives::File> many;
   for (std::size_t i = 0; i < archive::kMemberLimit + 20; ++i)
     many.push_back({std::to_string(i), ""});
-  File("many.tar", fixtures::Make(fixtures::Format::kTar, many));
+  File("many.tar", archives::Make(archives::Format::kTar, many));
   Start();
   EXPECT_THAT(List("NAMES.ZIP\\*.*", 0), ElementsAre("CAF_~1.ANS", "__~1.TXT"));
   EXPECT_EQ(ReadAll("NAMES.ZIP\\CAF_~1.ANS"), "c");
@@ -640,7 +640,7 @@ TEST_F(DosFs, MembersNotAsciiGetAliasesAndMembersPastTheLimitAreCounted) {
 }
 
 TEST_F(DosFs, ArchivesAsFilesWhenAskedAndPathLimits) {
-  const std::string zip = fixtures::Make(fixtures::Format::kZip, {{"x.txt", "x"}});
+  const std::string zip = archives::Make(archives::Format::kZip, {{"x.txt", "x"}});
   File("a.zip", zip);
   // "C:\" + 7 folders of 8 characters is 65 characters: no room for A.ZIP.
   std::string deep;
@@ -661,7 +661,7 @@ TEST_F(DosFs, ArchivesAsFilesWhenAskedAndPathLimits) {
 }
 
 TEST_F(DosFs, StartsInsideAnArchiveNamedAsTheWorkingDirectory) {
-  File("packs/Pack 1.zip", fixtures::Make(fixtures::Format::kZip, fixtures::Sample()));
+  File("packs/Pack 1.zip", archives::Make(archives::Format::kZip, archives::Sample()));
   Start("packs/Pack 1.zip/art");
   EXPECT_EQ(Cwd(), "C:\\PACKS\\PACK1~1.ZIP\\ART");
   EXPECT_THAT(List("*.*", kAttrArchive), ElementsAre("BLUEMO~1.ANS", "LOGO.ASC"));

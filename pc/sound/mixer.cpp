@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "pc/host.h"
+#include "pc/program.h"
 
 namespace pc::audio {
 namespace {

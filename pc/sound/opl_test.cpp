@@ -12,6 +12,7 @@
 #include "pc/config.h"
 #include "pc/machine_test_support.h"
 #include "pc/ports.h"
+#include "pc/program.h"
 #include "pc/sound/mixer.h"
 #include "pc/timer.h"
 
@@ -42,7 +43,7 @@ TEST(Opl, TimersSetTheirFlagsWhenTheyRunOut) {
       {"IRQ reset ignores the start bits", 0xFF, 0xFF, 0x83, 100000, 0x00},
   };
   for (const Case& c : cases) {
-    testing::Machine machine;
+    test_support::ScriptedHost machine;
     machine.Run([&] {
       Write(2, c.t1);
       Write(3, c.t2);
@@ -57,7 +58,7 @@ TEST(Opl, TimersSetTheirFlagsWhenTheyRunOut) {
 }
 
 TEST(Opl, ResetClearsTheFlagsAndARunningTimerRaisesThemAgain) {
-  testing::Machine machine;
+  test_support::ScriptedHost machine;
   machine.Run([] {
     Write(2, 0xFE);  // 160 us
     Write(4, 0x21);
@@ -76,11 +77,11 @@ TEST(Opl, ResetClearsTheFlagsAndARunningTimerRaisesThemAgain) {
 
 TEST(Opl, StatusHasTheOpl2sLowBitsAndNoCardReadsFF) {
   {
-    testing::Machine machine;
+    test_support::ScriptedHost machine;
     EXPECT_EQ(In(0x388), 0x06);
   }
   config().adlib = false;
-  testing::Machine machine;
+  test_support::ScriptedHost machine;
   EXPECT_EQ(In(0x388), 0xFF);
   Write(4, 0x21);
   EXPECT_EQ(opl::WriteCount(), 0u);
@@ -96,7 +97,7 @@ TEST(Opl, LogStampsEachValueWithItsVirtualTime) {
   } log;
   config().opl_log = &log;
   {
-    testing::Machine machine;
+    test_support::ScriptedHost machine;
     machine.Run([] {
       Write(0x01, 0x20);
       RunUntil(1234567);
@@ -115,7 +116,7 @@ TEST(Opl, LogStampsEachValueWithItsVirtualTime) {
 }
 
 TEST(Opl, ANoteSoundsFromTheSampleOfItsKeyOn) {
-  testing::Machine machine;
+  test_support::ScriptedHost machine;
   machine.KeepAudio(true);
   machine.Run([] {
     // Channel 0: a sustained sine on the carrier, the modulator silent.
@@ -152,7 +153,7 @@ TEST(Opl, ANoteSoundsFromTheSampleOfItsKeyOn) {
 // Nobody listens (a script without --audio-out): nothing is synthesised, but
 // the registers, timers and status answer exactly as before.
 TEST(Opl, ANoteNobodyHearsIsNotSynthesisedButTheTimersRun) {
-  struct Deaf : testing::Machine {
+  struct Deaf : test_support::ScriptedHost {
     bool HearsAudio() const override { return false; }
   } machine;
   machine.KeepAudio(true);

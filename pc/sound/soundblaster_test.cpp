@@ -33,7 +33,7 @@ class SoundBlasterTest : public ::testing::Test {
     config().soundblaster = true;
     Init();
   }
-  testing::Machine machine_;
+  test_support::ScriptedHost machine_;
 };
 
 TEST_F(SoundBlasterTest, DspAnswersResetAndCommands) {
@@ -81,7 +81,7 @@ void Ramp(std::uint8_t* out, std::size_t n) {
 }
 
 // Left channel of the rendered audio.
-std::vector<int> Left(const testing::Machine& m) {
+std::vector<int> Left(const test_support::ScriptedHost& m) {
   std::vector<int> l;
   for (std::size_t i = 0; i < m.audio().size(); i += 2) l.push_back(m.audio()[i]);
   return l;

@@ -13,7 +13,7 @@ namespace {
 // A screenshot taken between a mode set and the next retrace shows the last
 // frame as it was, blink and all, not with the new mode's attribute mode control.
 TEST(Render, FrameCarriesTheAttributeModeControl) {
-  pc::testing::Machine m;
+  pc::test_support::ScriptedHost m;
   m.Run([] {
     std::uint8_t* t = pc::video::TextMemory();
     t[0] = 0xDB, t[1] = 0x9F;  // blinking white block on blue
@@ -34,7 +34,7 @@ TEST(Render, FrameCarriesTheAttributeModeControl) {
 // shows in the frame, the second map through attribute bit 3, and the next
 // text mode set brings the 8x16 font back.
 TEST(Render, GlyphsComeFromTheCharacterGenerator) {
-  pc::testing::Machine m;
+  pc::test_support::ScriptedHost m;
   m.Run([] {
     auto shot = [] {
       pc::video::Frame f;
@@ -156,7 +156,7 @@ TEST(Render, ModeSetsLoadTheCharacterClocking) {
                         {kModeEga, 0x01, kMiscClock25MHz, 0},
                         {kModeMcga, 0x01, kMiscClock25MHz, 0},
                         {kModeText, 0x00, kMiscClock28MHz, 8}};
-  pc::testing::Machine m;
+  pc::test_support::ScriptedHost m;
   m.Run([&] {
     for (const Case& c : cases) {
       SCOPED_TRACE(c.mode);

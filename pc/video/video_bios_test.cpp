@@ -40,7 +40,7 @@ TEST(Teletype, WrapsAndScrollsOnEveryModesGrid) {
   };
   const Case cases[] = {
       {kModeText, 25, 80}, {kModeEga, 25, 80}, {kModeMcga, 25, 40}, {kModeVesa101, 30, 80}};
-  pc::testing::Machine m;
+  pc::test_support::ScriptedHost m;
   m.Run([&] {
     for (const Case& c : cases) {
       SCOPED_TRACE(c.mode);
@@ -66,7 +66,7 @@ TEST(Teletype, WrapsAndScrollsOnEveryModesGrid) {
 }
 
 TEST(Teletype, BellSoundsWithoutMovingTheCursor) {
-  pc::testing::Machine m;
+  pc::test_support::ScriptedHost m;
   m.Run([] {
     SetCursorPos(3, 4);
     Teletype(7, 7);
@@ -85,7 +85,7 @@ TEST(Teletype, BellSoundsWithoutMovingTheCursor) {
 // display start a program set: the hardware cursor shows where the next
 // character goes (it once showed at the display start plus the position).
 TEST(VideoBios, CursorIsWhereTheTeletypeWritesWhenTheDisplayStartMoved) {
-  pc::testing::Machine m;
+  pc::test_support::ScriptedHost m;
   m.Run([] {
     pc::Out(kCrtcIndex, kCrtcStartHigh);
     pc::Out(kCrtcData, 801 >> 8);

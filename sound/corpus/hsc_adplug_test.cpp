@@ -83,7 +83,7 @@ TEST(HscAgainstAdPlug, RealModulePlaysTheSameNotes) {
   const int pass = 2 * sound::hsc::RowsPerPass(*module);  // the module keeps speed 2
   const int ticks = 3 * pass;
 
-  pc::testing::Machine machine;
+  pc::test_support::ScriptedHost machine;
   pc::RegisterPorts(0x388, 0x389, OurChipIn, OurChipOut);
   ours.clear();
   sound::HscPlayModule(*module);

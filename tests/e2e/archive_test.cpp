@@ -14,14 +14,14 @@
 
 namespace {
 
-namespace fixtures = pc::archive::fixtures;
+namespace archives = pc::archive::test_support;
 
 const char* const kDemo[] = {"BEAMTUNE.MOD", "DUSK.GIF", "QUILL.ANS"};
 
 class ArchiveE2E : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::vector<fixtures::File> files;
+    std::vector<archives::File> files;
     for (const char* name : kDemo) {
       std::ifstream in(std::string(QB_SOURCE_DIR "/demo/") + name, std::ios::binary);
       std::string bytes{std::istreambuf_iterator<char>(in), {}};
@@ -29,7 +29,7 @@ class ArchiveE2E : public ::testing::Test {
       root_.Write(std::string("DEMO/") + name, bytes);
       files.push_back({name, bytes});
     }
-    root_.Write("DEMO.ZIP", fixtures::Make(fixtures::Format::kZip, files));
+    root_.Write("DEMO.ZIP", archives::Make(archives::Format::kZip, files));
   }
 
   // Runs with the scratch folder as C: and `path` (below it) as PATH.

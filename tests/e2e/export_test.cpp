@@ -21,7 +21,7 @@ namespace fs = std::filesystem;
 
 using e2e::ReadPng;
 using e2e::Rgb;
-using textview::test::OwnFontXBin;
+using textview::test_support::OwnFontXBin;
 
 e2e::Result Export(const std::vector<std::string>& args, const fs::path& cwd) {
   return e2e::Run(QB_QUILLBEAM, args, "", cwd);
@@ -80,14 +80,14 @@ struct PictureCase {
 };
 
 std::string GifBytes() {
-  gif::test::Picture p = gif::test::MakePicture(
+  gif::test_support::Picture p = gif::test_support::MakePicture(
       200, 120, 256, [](unsigned x, unsigned y) { return (x * 7 + y * 3) % 256; });
-  const gif::test::Bytes b = gif::test::WriteGif(p);
+  const gif::test_support::Bytes b = gif::test_support::WriteGif(p);
   return std::string(b.begin(), b.end());
 }
 
 std::string SmallPng() {
-  const gif::test::Bytes b = gif::test::RgbPng(
+  const gif::test_support::Bytes b = gif::test_support::RgbPng(
       100, 50, [](std::uint32_t x, std::uint32_t y) { return x * 0x020301u + y * 0x010005u; });
   return std::string(b.begin(), b.end());
 }
@@ -152,7 +152,7 @@ TEST(Export, OtherTextFormatsAtTheirOwnSize) {
 
 TEST(Export, TallPictureWholeAsItScrolls) {
   e2e::Scratch pack, out;
-  const gif::test::Bytes png = gif::test::RgbPng(
+  const gif::test_support::Bytes png = gif::test_support::RgbPng(
       2000, 3000, [](std::uint32_t x, std::uint32_t y) { return (x * 7 + y * 5) * 0x010203u; });
   const fs::path file = pack.Write("TALL.PNG", std::string(png.begin(), png.end()));
   ASSERT_EQ(Export({"--export=" + (out / "x.png").string(), file.string()}, out.path()).status, 0);

@@ -10,10 +10,10 @@
 
 namespace {
 
-using gif::test::MakePicture;
-using gif::test::Picture;
+using gif::test_support::MakePicture;
+using gif::test_support::Picture;
 
-std::string AsString(const gif::test::Bytes& b) { return std::string(b.begin(), b.end()); }
+std::string AsString(const gif::test_support::Bytes& b) { return std::string(b.begin(), b.end()); }
 
 unsigned Photo(unsigned x, unsigned y) {
   return x / 3 + y / 5 + ((x * y) >> 9) + (x * 7 + y * 13) % 3;
@@ -30,7 +30,7 @@ TEST(GifViewer, ShowsThePictureUntilEsc) {
   e2e::Scratch pack;
   Picture p = MakePicture(640, 480, 256, Photo);
   p.interlaced = true;
-  pack.Write("PHOTO.GIF", AsString(gif::test::WriteGif(p)));
+  pack.Write("PHOTO.GIF", AsString(gif::test_support::WriteGif(p)));
   e2e::Session s = OpenAndLook();
   s.Key("a").Key("Left").Wait(500).State("after_keys");
   s.Key("Esc").Wait(1000).State("back").Text("back").Key("Esc").WaitExit(10000);
@@ -64,7 +64,7 @@ TEST(GifViewer, WithoutVesaTheProgramEndsWithStatus1) {
   Picture p = MakePicture(64, 64, 16, Photo);
   p.global_bits = 8;
   p.local_bits = 4;
-  pack.Write("SMALL.GIF", AsString(gif::test::WriteGif(p)));
+  pack.Write("SMALL.GIF", AsString(gif::test_support::WriteGif(p)));
   e2e::Session s;
   s.OpenLastEntry().WaitExit(5000).Text("text");
   const e2e::Result r =

@@ -18,7 +18,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-namespace fixtures = pc::archive::fixtures;
+namespace archives = pc::archive::test_support;
 
 // A file that reports 4,096 bytes and holds a few, as sysfs attributes do.
 const fs::path kShortFile = "/sys/devices/system/cpu/possible";
@@ -301,7 +301,7 @@ const Case kCases[] = {
     {.name = "an archive of bzip2 bombs lists at once",
      .setup =
          [](const e2e::Scratch& s) {
-           return InArchive(s, "bombs.zip", fixtures::Bzip2ZipBomb(512, 64ull << 20));
+           return InArchive(s, "bombs.zip", archives::Bzip2ZipBomb(512, 64ull << 20));
          },
      .args = {"bombs.zip"},
      .script = kBrowseAndLeave,
@@ -312,7 +312,7 @@ const Case kCases[] = {
     {.name = "an archive of bzip2 bombs named as pictures lists at once",
      .setup =
          [](const e2e::Scratch& s) {
-           return InArchive(s, "bombs.zip", fixtures::Bzip2ZipBomb(4096, 64ull << 20, ".GIF"));
+           return InArchive(s, "bombs.zip", archives::Bzip2ZipBomb(4096, 64ull << 20, ".GIF"));
          },
      .args = {"bombs.zip"},
      .script = kBrowseAndLeave,
@@ -321,7 +321,7 @@ const Case kCases[] = {
     {.name = "a tar member that declares 64 GiB is skipped only so long",
      .setup =
          [](const e2e::Scratch& s) {
-           return InArchive(s, "huge.tbz", fixtures::TarBz2Bomb("x", 64ull << 30, 8ull << 30));
+           return InArchive(s, "huge.tbz", archives::TarBz2Bomb("x", 64ull << 30, 8ull << 30));
          },
      .args = {"huge.tbz"},
      .script = kBrowseAndLeave,
@@ -330,7 +330,7 @@ const Case kCases[] = {
      .setup =
          [](const e2e::Scratch& s) {
            return InArchive(s, "names.zip",
-                            fixtures::Make(fixtures::Format::kZip,
+                            archives::Make(archives::Format::kZip,
                                            {{"caf\xc3\xa9.ans", "c"}, {"\xe6\x97\xa5.txt", "j"}},
                                            "hdrcharset=UTF-8"));
          },
@@ -362,7 +362,7 @@ const Case kCases[] = {
     {.name = "a member over the cap ends with the run-time error",
      .setup =
          [](const e2e::Scratch& s) {
-           return InArchive(s, "big.zip", fixtures::Zeros("BIG.ANS", pc::archive::kMemberCap + 1));
+           return InArchive(s, "big.zip", archives::Zeros("BIG.ANS", pc::archive::kMemberCap + 1));
          },
      .args = {"big.zip"},
      .script = Lines(e2e::Session().Wait(2500).Key("End").Wait(100).Key("Enter").WaitExit(8000)),

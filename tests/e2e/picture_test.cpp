@@ -24,7 +24,7 @@ std::uint32_t Colour(std::uint32_t x, std::uint32_t y) {
 
 TEST(PictureViewer, TallPngFromTheListScrollsAndDumps) {
   e2e::Scratch pack;
-  pack.Write("TALL.PNG", AsString(gif::test::RgbPng(640, 1000, Colour)));
+  pack.Write("TALL.PNG", AsString(gif::test_support::RgbPng(640, 1000, Colour)));
   e2e::Session s;
   s.Wait(2500).Text("list").Key("End").Wait(300).Key("Enter").Wait(2000).Key("End").Wait(4000);
   s.State("bottom").Vram("vram").Key("Esc").Wait(1000).State("back").Key("Esc").WaitExit(10000);
@@ -58,7 +58,7 @@ TEST(PictureViewer, TallPngFromTheListScrollsAndDumps) {
 
 TEST(TrackerModule, FromTheListPlaysOnTheModScreen) {
   e2e::Scratch pack, out;
-  pack.Write("TUNE.XM", AsString(sound::fixtures::Xm("listed tune")));
+  pack.Write("TUNE.XM", AsString(sound::test_support::Xm("listed tune")));
   e2e::Session script;
   script.Wait(2500).Text("list").Key("End").Wait(300).Key("Enter").Wait(4000).Text("screen");
   script.Key("Esc").Wait(2000).Key("Esc").WaitExit(10000);

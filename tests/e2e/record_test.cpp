@@ -173,9 +173,9 @@ TEST_F(RecordE2E, ASizeOfItsOwnLetterboxesTheFourToThreePicture) {
 // The true-colour screen records as it shows: at 640x480, frame for
 // screenshot, while a tall picture glides.
 TEST_F(RecordE2E, TrueColourPicturesRecordAsShown) {
-  const gif::test::Bytes png = gif::test::RgbPng(640, 1500, [](std::uint32_t x, std::uint32_t y) {
-    return (x * 0x010101u) ^ (y * 0x030507u);
-  });
+  const gif::test_support::Bytes png = gif::test_support::RgbPng(
+      640, 1500,
+      [](std::uint32_t x, std::uint32_t y) { return (x * 0x010101u) ^ (y * 0x030507u); });
   pack_.Write("TALL.PNG", std::string(png.begin(), png.end()));
   Session s;
   s.Wait(1200).Key("End").Wait(100).Key("Enter").Wait(1500).Key("End").Wait(500);

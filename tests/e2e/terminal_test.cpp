@@ -123,14 +123,14 @@ class PtyRun {
     Pump(50);
     return status_ ? *status_ : -1;
   }
-  frontend::testing::TestTerminal& term() { return term_; }
+  frontend::test_support::TestTerminal& term() { return term_; }
   // Everything the program wrote so far (the first 4 MiB).
   const std::string& raw() const { return raw_; }
 
  private:
   std::string raw_;
   std::function<std::string(std::string)> answer_;
-  frontend::testing::TestTerminal term_;
+  frontend::test_support::TestTerminal term_;
   int master_ = -1;
   pid_t pid_ = -1;
   std::optional<int> status_;
@@ -267,9 +267,9 @@ TEST_F(TerminalE2E, KeysFromTheTerminalDriveTheProgram) {
 // picture: the screen fills with coloured symbols.
 TEST_F(TerminalE2E, APictureIsDrawnInSymbols) {
   if (!frontend::rooms::kTerminalPictures) GTEST_SKIP() << kNoPictures;
-  gif::test::Picture p = gif::test::MakePicture(
+  gif::test_support::Picture p = gif::test_support::MakePicture(
       320, 200, 16, [](unsigned x, unsigned y) { return (x / 40 + y / 25) % 16; });
-  const gif::test::Bytes b = gif::test::WriteGif(p);
+  const gif::test_support::Bytes b = gif::test_support::WriteGif(p);
   const fs::path gif = pack_.Write("BARS.GIF", std::string(b.begin(), b.end()));
   ExpectDrawnInSymbols(gif, 8);
 }
@@ -313,12 +313,13 @@ TEST_F(TerminalE2E, ColoursInTheTerminalsDepth) {
 
 TEST_F(TerminalE2E, TheLinuxConsoleGetsHalfBlocksOnly) {
   if (!frontend::rooms::kTerminalPictures) GTEST_SKIP() << kNoPictures;
-  gif::test::Picture p = gif::test::MakePicture(320, 200, 16, [](unsigned x, unsigned y) {
-    // Rings: curved edges through every part of the cells.
-    const int dx = static_cast<int>(x) - 160, dy = static_cast<int>(y) - 100;
-    return (dx * dx + dy * dy * 4) / 900 % 2 ? 15u : 0u;
-  });
-  gif::test::Bytes b = gif::test::WriteGif(p);
+  gif::test_support::Picture p =
+      gif::test_support::MakePicture(320, 200, 16, [](unsigned x, unsigned y) {
+        // Rings: curved edges through every part of the cells.
+        const int dx = static_cast<int>(x) - 160, dy = static_cast<int>(y) - 100;
+        return (dx * dx + dy * dy * 4) / 900 % 2 ? 15u : 0u;
+      });
+  gif::test_support::Bytes b = gif::test_support::WriteGif(p);
   constexpr std::size_t kColour15 = 13 + 15 * 3;  // in the global table, after the header
   b[kColour15] = 0xFF, b[kColour15 + 1] = 0, b[kColour15 + 2] = 0xFF;
   const fs::path gif = pack_.Write("FINE.GIF", std::string(b.begin(), b.end()));
@@ -385,9 +386,9 @@ TEST_F(TerminalE2E, ATerminalThatAnswersGetsTwentyFourBitColour) {
 // nothing sensible answers. 80x25 cells, the last row kept free.
 TEST_F(TerminalE2E, SixelPicturesAreSizedFromTheTerminalsCells) {
   if (!frontend::rooms::kTerminalPictures) GTEST_SKIP() << kNoPictures;
-  const gif::test::Picture p = gif::test::MakePicture(
+  const gif::test_support::Picture p = gif::test_support::MakePicture(
       320, 200, 16, [](unsigned x, unsigned y) { return (x / 40 + y / 25) % 2 ? 15u : 1u; });
-  const gif::test::Bytes b = gif::test::WriteGif(p);
+  const gif::test_support::Bytes b = gif::test_support::WriteGif(p);
   const fs::path gif = pack_.Write("CHECKS.GIF", std::string(b.begin(), b.end()));
   struct Case {
     const char* name;
@@ -446,9 +447,9 @@ TEST_F(TerminalE2E, ADumbTerminalIsRefused) {
 
 TEST_F(TerminalE2E, ATrueColourPictureIsDrawnInSymbols) {
   if (!frontend::rooms::kTerminalPictures) GTEST_SKIP() << kNoPictures;
-  const gif::test::Bytes b = gif::test::RgbPng(640, 480, [](std::uint32_t x, std::uint32_t y) {
-    return (x / 80 * 0x1F0000u) | (y / 60 * 0x001F00u);
-  });
+  const gif::test_support::Bytes b = gif::test_support::RgbPng(
+      640, 480,
+      [](std::uint32_t x, std::uint32_t y) { return (x / 80 * 0x1F0000u) | (y / 60 * 0x001F00u); });
   const fs::path png = pack_.Write("BARS.PNG", std::string(b.begin(), b.end()));
   ExpectDrawnInSymbols(png, 16);
 }
