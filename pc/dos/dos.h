@@ -101,7 +101,7 @@ std::string ShownPlace();
 // Opens for reading: a handle >= 5.
 Result<int> Open(const std::string& name);
 // The same, for a listing's description: an archive member gives only what
-// is cheap to unpack, within one search's budget (see dos_fs.cpp); a read of
+// is cheap to unpack, within one search's budget (see dos.cpp); a read of
 // anything else gives nothing.
 Result<int> OpenForDescription(const std::string& name);
 // The budget of those descriptions after one FindFirst, in bytes unpacked
