@@ -39,6 +39,16 @@ macro(qb_optional option prefix what)
 endmacro()
 
 qb_optional(QB_SDL SDL2 "the window and its sound, window/ and audio/" sdl2)
+# Xlib for the window only: whether a window manager runs (full screen
+# without one), and the tests' file drops.
+if(QB_SDL)
+  pkg_check_modules(X11 QUIET IMPORTED_TARGET GLOBAL x11)
+  if(X11_FOUND)
+    qb_summary("  Xlib (full screen without a window manager, the drop test): built (x11)")
+  else()
+    qb_summary("  Xlib (full screen without a window manager, the drop test): left out (x11 not found)")
+  endif()
+endif()
 qb_optional(QB_RECORDER FFMPEG "the recorder, --record" libavformat libavcodec libavutil libswscale)
 qb_optional(QB_CHAFA CHAFA "the terminal's pictures" chafa)
 
