@@ -173,8 +173,7 @@ std::optional<Failure> ParseArguments(int argc, char** argv, const ProgramInfo& 
   std::string settings_error;
   if (!ReadSettings(info, o, settings_error) && !AsksForHelpOrVersion(argc, argv))
     return Failure{kExitConfig, settings_error};
-  if (std::string error = ParseCommandLine(argc, argv, info.options, o, before_dashes);
-      !error.empty())
+  if (std::string error; !ParseCommandLine(argc, argv, info.options, o, before_dashes, error))
     return Failure{kExitUsage, error + " (see --help)"};
   return std::nullopt;
 }

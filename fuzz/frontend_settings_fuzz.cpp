@@ -97,7 +97,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (line.empty() || line[0] == '#') continue;
     const std::size_t eq = line.find('=');
     const std::string arg = "--" + Trim(line.substr(0, eq)) + "=" + Trim(line.substr(eq + 1));
-    if (!frontend::ParseHostOption(arg, from_args).empty()) std::abort();
+    if (!frontend::ParseHostOption(arg, from_args, error)) std::abort();
   }
   if (Settings(from_file) != Settings(from_args)) std::abort();
   return 0;

@@ -244,9 +244,9 @@ std::string Wrap(std::string_view text, std::size_t width, const std::string& in
   return out + std::string(text) + "\n";
 }
 
-}  // namespace
-
-std::string ParseHostOption(const std::string& arg, HostOptions& o, unsigned scope) {
+// What is wrong with one host option argument (empty: nothing, and it is
+// applied).
+std::string OptionMistake(const std::string& arg, HostOptions& o, unsigned scope) {
   const std::size_t eq = arg.find('=');
   const std::string name = arg.substr(0, eq);
   const bool has_value = eq != std::string::npos;
@@ -261,8 +261,17 @@ std::string ParseHostOption(const std::string& arg, HostOptions& o, unsigned sco
   return Apply(*opt, arg, value, o);
 }
 
-std::string ParseCommandLine(int argc, char** argv, unsigned scope, HostOptions& o,
-                             std::size_t& before_dashes) {
+}  // namespace
+
+bool ParseHostOption(const std::string& arg, HostOptions& o, std::string& error, unsigned scope) {
+  std::string mistake = OptionMistake(arg, o, scope);
+  if (mistake.empty()) return true;
+  error = std::move(mistake);
+  return false;
+}
+
+bool ParseCommandLine(int argc, char** argv, unsigned scope, HostOptions& o,
+                      std::size_t& before_dashes, std::string& error) {
   before_dashes = 0;
   bool rest_is_program = false;
   for (int i = 1; i < argc; ++i) {
@@ -273,17 +282,17 @@ std::string ParseCommandLine(int argc, char** argv, unsigned scope, HostOptions&
     } else if (a == "--") {
       rest_is_program = true;
     } else if (a.starts_with("--")) {
-      if (std::string error = ParseHostOption(a, o, scope); !error.empty()) return error;
+      if (!ParseHostOption(a, o, error, scope)) return false;
     } else if (const Option* opt = FindShort(a, argc, argv, i, scope, value)) {
       const std::string as_long =
           opt->kind == Kind::kFlag ? opt->name : std::string(opt->name) + "=" + value;
-      if (std::string error = ParseHostOption(as_long, o, scope); !error.empty()) return error;
+      if (!ParseHostOption(as_long, o, error, scope)) return false;
     } else {
       o.machine.args.push_back(a);
       before_dashes = o.machine.args.size();
     }
   }
-  return "";
+  return true;
 }
 
 bool ApplySettings(const std::string& text, const std::string& file_name, unsigned scope,

@@ -37,20 +37,20 @@ struct HostOptions {
 enum OptionScope : unsigned { kViewerOptions = 1, kIntroOptions = 2 };
 constexpr unsigned kAllOptions = kViewerOptions | kIntroOptions;
 
-// Applies one "--name" or "--name=value" argument. Returns empty when it was
-// understood, else a one-line message naming the option. Options outside
+// Applies one "--name" or "--name=value" argument. False, with a one-line
+// message naming the option, when it is not understood. Options outside
 // `scope` are unknown. Switches that the settings file may hold also take
 // =yes or =no, so the command line can undo them.
-std::string ParseHostOption(const std::string& arg, HostOptions& options,
-                            unsigned scope = kAllOptions);
+bool ParseHostOption(const std::string& arg, HostOptions& options, std::string& error,
+                     unsigned scope = kAllOptions);
 
 // The command line's words after the program's name (argv[1..argc-1]):
 // host options up to a "--", long ("--name[=value]") and the one-letter
 // forms the table gives (-h, -V, -j N or -jN); every other word is the
 // program's, into options.machine.args. `before_dashes` is how many of those
-// came before "--". Returns empty, else the first mistake's message.
-std::string ParseCommandLine(int argc, char** argv, unsigned scope, HostOptions& options,
-                             std::size_t& before_dashes);
+// came before "--". False with the first mistake's message.
+bool ParseCommandLine(int argc, char** argv, unsigned scope, HostOptions& options,
+                      std::size_t& before_dashes, std::string& error);
 
 // The settings file's text: "key = value" lines; blank lines and lines
 // starting with # are skipped, a later line wins over an earlier one. Keys

@@ -8,7 +8,16 @@
 namespace {
 
 using frontend::HostOptions;
-using frontend::ParseHostOption;
+using frontend::kAllOptions;
+
+// ParseHostOption's message, empty when it took the argument; its answer
+// must agree.
+std::string MistakeIn(const std::string& arg, HostOptions& o, unsigned scope = kAllOptions) {
+  std::string error;
+  const bool took = frontend::ParseHostOption(arg, o, error, scope);
+  EXPECT_EQ(took, error.empty()) << arg;
+  return error;
+}
 
 TEST(HostOptions, GoodValuesLandInTheirSettings) {
   HostOptions o;
@@ -32,7 +41,7 @@ TEST(HostOptions, GoodValuesLandInTheirSettings) {
                           "--version",
                           "--frame-stats",
                           "--rip=spec"})
-    EXPECT_EQ(ParseHostOption(arg, o), "") << arg;
+    EXPECT_EQ(MistakeIn(arg, o), "") << arg;
   EXPECT_TRUE(o.sdl.fullscreen && o.sdl.frame_stats && o.help && o.version);
   EXPECT_EQ(o.frontend, frontend::FrontendChoice::kTerminal);
   EXPECT_EQ(o.terminal.graphics, "sixel");
@@ -84,7 +93,7 @@ TEST(HostOptions, MistakesAreOneLineNamingTheOption) {
   };
   for (const Case& c : cases) {
     HostOptions o;
-    const std::string error = ParseHostOption(c.arg, o);
+    const std::string error = MistakeIn(c.arg, o);
     EXPECT_NE(error.find(c.names), std::string::npos) << c.arg << ": " << error;
     EXPECT_EQ(error.find('\n'), std::string::npos) << c.arg;
     EXPECT_EQ(o.sdl.scale, 0) << c.arg;  // nothing half-applied
@@ -110,7 +119,7 @@ Outcome Apply(const std::string& settings, const std::vector<std::string>& args,
   HostOptions o;
   std::string error;
   EXPECT_TRUE(ApplySettings(settings, "config", scope, o, error)) << error;
-  for (const std::string& a : args) EXPECT_EQ(ParseHostOption(a, o, scope), "") << a;
+  for (const std::string& a : args) EXPECT_EQ(MistakeIn(a, o, scope), "") << a;
   return {o.sdl.scale, o.sdl.scaling, o.sdl.fullscreen, o.frontend, o.machine.mod_hifi};
 }
 
@@ -145,8 +154,7 @@ TEST(Options, TheIntroSkipsTheViewersSettingsAndRefusesItsOptions) {
   EXPECT_FALSE(got.hifi);
   EXPECT_EQ(got.scale, 2);
   HostOptions o;
-  EXPECT_EQ(ParseHostOption("--mod-quality=hifi", o, kIntroOptions),
-            "unknown option --mod-quality");
+  EXPECT_EQ(MistakeIn("--mod-quality=hifi", o, kIntroOptions), "unknown option --mod-quality");
   EXPECT_EQ(OptionsHelp(kIntroOptions).find("--drive"), std::string::npos);
   EXPECT_NE(OptionsHelp(kViewerOptions).find("--drive=X=PATH"), std::string::npos);
 }
@@ -171,13 +179,18 @@ TEST(Options, ABadSettingsLineNamesTheFileAndLine) {
   }
 }
 
-// ParseCommandLine of `words` after the program's name.
+// ParseCommandLine's message for `words` after the program's name, empty
+// when it took them all.
 std::string ParseWords(std::vector<std::string> words, unsigned scope, HostOptions& o,
                        std::size_t& before_dashes) {
   words.insert(words.begin(), "quillbeam");
   std::vector<char*> argv;
   for (std::string& w : words) argv.push_back(w.data());
-  return ParseCommandLine(static_cast<int>(argv.size()), argv.data(), scope, o, before_dashes);
+  std::string error;
+  const bool took =
+      ParseCommandLine(static_cast<int>(argv.size()), argv.data(), scope, o, before_dashes, error);
+  EXPECT_EQ(took, error.empty());
+  return error;
 }
 
 // The command line as users type it: the one-letter forms of the table,
