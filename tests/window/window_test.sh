@@ -94,10 +94,12 @@ start
 expect_geometry "1152x864+384+108" "default window"
 # The class is the desktop id, the icon the project's, the title names the folder shown.
 wid=$(window_id)
-props=$(xprop -id "$wid" WM_CLASS _NET_WM_ICON | head -3)
+# All of xprop's output: cut short by a pipe to head, the icon's pixels would
+# end xprop by SIGPIPE now and then, and pipefail the test with it.
+props=$(xprop -id "$wid" WM_CLASS _NET_WM_ICON)
 grep -qF 'WM_CLASS(STRING) = "org.quillbeam.quillbeam", "org.quillbeam.quillbeam"' <<<"$props" ||
-  fail "class: $props"
-grep -qF '_NET_WM_ICON(CARDINAL) = 	Icon (64 x 64):' <<<"$props" || fail "icon: $props"
+  fail "class: ${props:0:200}"
+grep -qF '_NET_WM_ICON(CARDINAL) = 	Icon (64 x 64):' <<<"$props" || fail "icon: ${props:0:200}"
 # The title as set, without xprop's escapes; it names what is shown once
 # the first picture is. (The folders above may have ~N aliases: only the
 # path's ends are known.)
