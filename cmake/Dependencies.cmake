@@ -18,16 +18,31 @@ function(qb_summary line)
   set_property(GLOBAL APPEND PROPERTY QB_SUMMARY_LINES "${line}")
 endfunction()
 
-# qb_optional(OPTION PREFIX WHAT MODULES...) - OPTION defaults to whether
-# pkg-config finds MODULES (as PkgConfig::PREFIX); asked for and missing, it
-# is an error that names the package.
+# qb_optional(OPTION PREFIX WHAT MODULES...) - OPTION is AUTO (the default:
+# built when pkg-config finds MODULES, as PkgConfig::PREFIX), ON or OFF; asked
+# for and missing, it is an error that names the package. AUTO is decided
+# again at every configure, so installing a package later is enough; OPTION
+# reads as ON or OFF from here on.
 macro(qb_optional option prefix what)
   pkg_check_modules(${prefix} QUIET IMPORTED_TARGET GLOBAL ${ARGN})
   string(REPLACE ";" " " qb_modules "${ARGN}")
-  option(${option} "Build ${what} (needs ${qb_modules})" ${${prefix}_FOUND})
+  set(${option} AUTO CACHE STRING "Build ${what}: AUTO (when ${qb_modules} found), ON or OFF")
+  set_property(CACHE ${option} PROPERTY STRINGS AUTO ON OFF)
+  set(qb_asked "${${option}}")
+  string(TOUPPER "${qb_asked}" qb_asked)
+  if(qb_asked STREQUAL "AUTO")
+    set(${option} OFF)
+    if(${prefix}_FOUND)
+      set(${option} ON)
+    endif()
+  elseif(qb_asked)
+    set(${option} ON)
+  else()
+    set(${option} OFF)
+  endif()
   if(${option} AND NOT ${prefix}_FOUND)
     message(FATAL_ERROR "${option} is on but pkg-config finds no ${qb_modules}: install them "
-                        "(setup.sh does), or configure with -D${option}=OFF")
+                        "(setup.sh does), or configure with -D${option}=OFF or AUTO")
   endif()
   if(${option})
     qb_summary("  ${what}: built (${qb_modules})")
